@@ -1,0 +1,71 @@
+#include "battle/damage.h"
+
+#include "battle/score_popup.h"
+#include "progress/fields.h"
+
+namespace kingfall {
+namespace {
+
+constexpr double hardContact = 15;
+
+struct Worth {
+  int points;
+  const char* popup;
+};
+
+struct LayerRule {
+  int contactsToBreak;
+  Time delay;
+  PerSide<Worth> worth;  // by the brick's owner
+};
+
+constexpr LayerRule outerRule{
+    1, 5ms, {{-2500, "images/minus_2500.png"}, {5000, "images/plus_5000.png"}}};
+// In spite of its name, that picture reads -6,500.
+constexpr LayerRule innerRule{
+    3, 10ms, {{-6500, "images/minus_5000.png"}, {10000, "images/plus_10000.png"}}};
+
+const LayerRule& ruleOf(const Brick& brick) {
+  return brick.bricklayer == Brick::Layer::outer ? outerRule : innerRule;
+}
+
+}  // namespace
+
+Damage::Damage(const Arena& arena, Castles& castles, Score& score)
+    : arena_(arena), castles_(castles), score_(score) {
+  arena.stage.speaker.load(arena.level.sounds.cracking);
+  arena.stage.speaker.load(arena.level.sounds.brickBoom);
+}
+
+void Damage::onBallImpact(Side shooter, const Impact& impact) {
+  if (!live_ || impact.force <= hardContact) return;
+  Brick* brick = castles_.brickOf(impact.other);
+  if (!brick || brick->owner == shooter) return;
+  arena_.stage.timers.after(ruleOf(*brick).delay, [this, brick] { countHardContact(*brick); });
+}
+
+void Damage::countHardContact(Brick& brick) {
+  if (++brick.brickScore == ruleOf(brick).contactsToBreak) breakBrick(brick);
+}
+
+void Damage::breakBrick(Brick& brick) {
+  Stage& stage = arena_.stage;
+  const Vec2 centre = brick.body.shape().position;
+  brick.body.shape().visible = false;
+  brick.body.setActive(false);
+
+  if (brick.bricklayer == Brick::Layer::outer) {
+    stage.speaker.play(arena_.level.sounds.cracking);
+  } else {
+    stage.playSprite(stage.view, arena_.level.army(brick.owner).brickBurst, centre, 505ms);
+    stage.speaker.play(arena_.level.sounds.brickBoom);
+  }
+
+  const bool gain = brick.owner == Side::enemy;
+  const Worth& worth = ruleOf(brick).worth[brick.owner];
+  score_.add(worth.points);
+  if (gain) stage.data.add(field::blocksBroken, 1);
+  spawnScorePopup(stage, worth.popup, centre, gain ? Popup::gain : Popup::fadingLoss);
+}
+
+}  // namespace kingfall

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace kingfall {
+
+// A picture of the head-up display, whose place, and maybe size, follow the screen's size.
+struct ScreenPicture {
+  std::string path;
+  Size size;   // in content units, or
+  Size share;  // in fractions of the screen
+  Vec2 place{0.5, 0.5};
+  double alpha = 1;
+
+  Picture on(Size screen) const {
+    return {.path = path,
+            .size = share == Size{} ? size : screen.scaled(share.width, share.height),
+            .at = screen.point(place.x, place.y),
+            .alpha = alpha};
+  }
+};
+
+// The usual frame of a panel, in a round's colours.
+inline ScreenPicture panelFrame(const std::string& folder) {
+  return {.path = folder + "selection_bg.png", .share = {0.6, 0.6}, .alpha = 0.95};
+}
+
+inline ScreenPicture okButton(const std::string& path, double height) {
+  return {.path = path, .size = {64, 48}, .place = {0.5, height}};
+}
+
+enum class Veil { none, dimmed };
+
+// Something to read, which stays until its OK is tapped.
+struct Notice {
+  std::optional<ScreenPicture> frame;
+  Veil veil = Veil::none;
+  std::vector<ScreenPicture> pictures;
+  ScreenPicture ok;
+};
+
+}  // namespace kingfall

@@ -1,0 +1,94 @@
+#include "battle/panels.h"
+
+#include <array>
+
+namespace kingfall {
+namespace {
+
+constexpr double buttonPitch = 66;
+
+const char* buttonImage(PanelButton button) {
+  constexpr std::array images{"replay_level.png", "main_menu.png", "next_level.png",
+                              "back_button.png"};
+  return images.at(static_cast<std::size_t>(button));
+}
+
+}  // namespace
+
+Panels::Panels(Stage& stage, const Level& level, std::function<void(PanelButton)> onButton)
+    : stage_(stage),
+      level_(level),
+      onButton_(std::move(onButton)),
+      frames_(stage.hud.add<Group>()),
+      transparentBg_(stage.hud.addHidden({.path = level.look.resultFolder + "QD_background.png",
+                                          .size = {600, 480},
+                                          .at = stage.screen.centre(),
+                                          .alpha = 0.3})),
+      contents_(stage.hud.add<Group>()) {
+  if (level.look.dimmer == Look::Dimmer::behindAll) transparentBg_.toBack();
+}
+
+void Panels::showNotice(const Notice& notice, const std::function<void()>& onOk) {
+  const Size screen = stage_.screen;
+  open(notice.veil);
+  if (notice.frame) frames_.add(notice.frame->on(screen));
+  for (const ScreenPicture& picture : notice.pictures) contents_.add(picture.on(screen));
+  contents_.add(notice.ok.on(screen)).onTap([this, onOk] {
+    close();
+    onOk();
+  });
+}
+
+void Panels::showPause() {
+  const Size screen = stage_.screen;
+  const Look& look = level_.look;
+  open(Veil::dimmed);
+  frames_.add(panelFrame(look.folder).on(screen));
+  frames_.add({look.titleImage, look.pausedTitleSize, screen.point(0.5, 0.46)});
+  contents_.add({look.folder + "NEW_TITLE.png", screen.scaled(0.5, 0.15), screen.point(0.5, 0.32)});
+  addButtons(look.pauseButtons, 48);
+}
+
+void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
+  const std::string& folder = level_.look.resultFolder;
+  const Vec2 centre = stage_.screen.centre();
+  const Size size = stage_.screen.scaled(0.6, 0.6);
+  const Vec2 scoreCentre = centre - Vec2{0, size.height / 2 + 25};
+  const bool victory = finale.panel == Outcome::victory;
+
+  open(Veil::dimmed);
+  frames_.add({folder + (victory ? "win_bg.png" : "lose_bg.png"), size, centre});
+  score.moveToPanel(frames_, scoreCentre);
+  contents_.add(victory ? Picture{folder + "victory_title.png", {257, 79}, centre - Vec2{0, 48}}
+                        : Picture{folder + "defeat_title.png", {220, 75}, centre - Vec2{0, 50}});
+  if (newHighScore) contents_.add({folder + "high_score.png", {345, 67}, centre + Vec2{0, 90}});
+  if (victory && level_.starBands) {
+    const std::string star = folder + starImage(starGrade(score.value(), *level_.starBands));
+    for (const double x : {-128, 128}) contents_.add({star, {32, 32}, scoreCentre + Vec2{x, 0}});
+  }
+  addButtons(finale.buttons, 24);
+}
+
+void Panels::close() {
+  frames_.clear();
+  contents_.clear();
+  transparentBg_.visible = false;
+}
+
+void Panels::open(Veil veil) {
+  close();
+  transparentBg_.visible = veil == Veil::dimmed;
+}
+
+void Panels::addButtons(const std::vector<PanelButton>& buttons, double belowCentre) {
+  const double span = buttonPitch * static_cast<double>(buttons.size() - 1);
+  Vec2 at = stage_.screen.centre() + Vec2{-span / 2, belowCentre};
+  for (const PanelButton button : buttons) {
+    contents_.add({level_.look.folder + buttonImage(button), {64, 64}, at}).onTap([this, button] {
+      onButton_(button);
+    });
+    at.x += buttonPitch;
+  }
+}
+
+}  // namespace kingfall

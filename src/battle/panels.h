@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "battle/level.h"
+#include "battle/score.h"
+#include "platform/stage.h"
+
+namespace kingfall {
+
+// The panels over the field, one at a time: notices, the pause panel and the two result panels.
+class Panels {
+ public:
+  Panels(Stage& stage, const Level& level, std::function<void(PanelButton)> onButton);
+
+  void showNotice(const Notice& notice, const std::function<void()>& onOk);
+  void showPause();
+  void showResult(const Finale& finale, Score& score, bool newHighScore);
+  void close();
+
+ private:
+  void open(Veil veil);
+  void addButtons(const std::vector<PanelButton>& buttons, double belowCentre);
+
+  Stage& stage_;
+  const Level& level_;
+  std::function<void(PanelButton)> onButton_;
+  Group& frames_;
+  Image& transparentBg_;
+  Group& contents_;
+};
+
+}  // namespace kingfall

@@ -1,0 +1,53 @@
+#include "battle/score.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "progress/format_thousands.h"
+
+namespace kingfall {
+namespace {
+
+constexpr Size frameSize{170, 50};
+constexpr Vec2 topLeft{0, 0};
+
+}  // namespace
+
+Score::Score(Stage& stage, const Level& level)
+    : level_(level),
+      scoreborder_(stage.hud.add({frameImage("score_border.png"), frameSize, {0, 0}, topLeft})),
+      scoreLabel_(stage.hud.add<Text>(stage.font, "0", 32, level.look.scoreColour)),
+      scoreblock_(stage.hud.add({frameImage("score_block.png"), {50, 50}, {-50, 0}, topLeft})),
+      centre_(frameSize.centre()) {
+  scoreLabel_.anchor = topLeft;
+  centreLabel();
+}
+
+void Score::add(int points) {
+  gameScore_ += points;
+  if (level_.scoring == Scoring::floored) gameScore_ = std::max(gameScore_, 0);
+  scoreborder_.path = frameImage("score_border.png");
+  scoreblock_.path = frameImage("score_block.png");
+  scoreLabel_.set(formatThousands(std::abs(gameScore_)), 35);
+  centreLabel();
+}
+
+void Score::moveToPanel(Group& parent, Vec2 centre) {
+  scoreborder_.visible = false;
+  scoreblock_.visible = false;
+  parent.add({frameImage(level_.look.resultScoreFrame), frameSize, centre});
+  centre_ = centre;
+  centreLabel();
+  scoreLabel_.toFront();
+}
+
+std::string Score::frameImage(const std::string& name) const {
+  if (level_.scoring == Scoring::floored || gameScore_ == 0) return level_.look.folder + name;
+  return level_.look.folder + (gameScore_ > 0 ? "blue" : "red") + name;
+}
+
+void Score::centreLabel() {
+  scoreLabel_.position = centre_ - scoreLabel_.size.centre();
+}
+
+}  // namespace kingfall

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "battle/level.h"
+#include "platform/stage.h"
+
+namespace kingfall {
+
+// The battle's score, in its frame in the screen's corner.
+class Score {
+ public:
+  Score(Stage& stage, const Level& level);
+
+  int value() const { return gameScore_; }
+  void add(int points);
+
+  // Moves the score from the corner into a result panel's own frame, added to `parent`.
+  void moveToPanel(Group& parent, Vec2 centre);
+
+ private:
+  std::string frameImage(const std::string& name) const;
+  void centreLabel();
+
+  const Level& level_;
+  int gameScore_ = 0;
+  Image& scoreborder_;
+  Text& scoreLabel_;
+  Image& scoreblock_;  // continues the frame into the screen's margin
+  Vec2 centre_;
+};
+
+}  // namespace kingfall

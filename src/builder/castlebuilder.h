@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "builder/slot_editor.h"
+#include "platform/stage.h"
+
+namespace kingfall {
+
+// The editor of the custom castle, with its instructions and its two ways out.
+class CastleBuilder : public Scene {
+ public:
+  explicit CastleBuilder(Stage& stage);
+
+ private:
+  void buildInstructions();
+  void dismissInstructions();
+  // A corner button that opens a question, whose yes leads to the scene.
+  void addWayOut(const Picture& button, const std::string& question, const std::string& scene);
+
+  Stage& stage_;
+  SlotEditor editor_;
+  Image& buildBg_;
+  Group& cornerButtons_;
+  Group& instructionsDialog_;
+};
+
+}  // namespace kingfall

@@ -1,0 +1,60 @@
+#include "levels/round3/round3.h"
+
+namespace kingfall::round3 {
+
+Level level4() {
+  Level level = tripleStackLevel("third_level4");
+
+  placeCab(level.home, -250);
+  placeKing(level.enemy, 2447, 106, 126);
+
+  level.home.walls = {
+      {redmetal30, {115, 88}},                  // headlamp
+      {redmetal30, {-61, 88}, across(2, -32)},  // box on the boiler
+      {smallWheel, {19, 248}},                  // front wheels
+      {smallWheel, {-45, 248}},
+      {smallWheel, {-109, 248}},
+      {backWheel, {-429, 216}},  // back wheels
+      {backWheel, {-333, 216}},
+      {backWheel, {-237, 216}},
+      {enemybrick30, {35, 88}, across(2, -32), up(2)},  // chimney
+      {enemybrick30, {51, 24}, across(3, -32)},         // chimney cap
+      {enemybrick30, {35, -8}, across(2, -32)},         // chimney top
+      {redmetal, {179, 280}},                           // front steps
+      {redmetal30, {147, 280}, up(2)},
+      {redmetal, {116, 280}, up(3)},
+      {enemybrick, {83, 120}, across(2, -32), down(3)},    // boiler, front
+      {copperbrick, {19, 120}, down(3)},                   // boiler ring
+      {enemybrick, {-13, 120}, across(2, -32), down(3)},   // boiler, middle
+      {copperbrick, {-77, 120}, down(3)},                  // boiler ring
+      {enemybrick, {-109, 120}, across(2, -32), down(3)},  // boiler, rear
+      {copperbrick, {83, 216}, across(8, -32)},            // running board
+      {redmetal, {-173, 184}, up(5)},                      // cab, front wall
+      {redmetal, {-333, 152}, across(2, -96), up(2)},      // either side of the number plate
+      {redmetal, {-205, 184}, across(9, -32)},             // cab floor
+      {redmetal, {-141, 24}, across(8, -32)},              // cab roof
+      {redmetal, {-125, -8}, across(9, -32)},              // cab roof, upper row
+      {redmetal, {-333, 88}, across(5, -32)},              // above the number plate
+      {homeEmblem, {-397, 120}},                           // number plate
+  };
+  level.enemy.walls = {
+      {brownbrick, {2511, 152}, across(5, -32)},         // stern deck
+      {brownbrick, {2511, 120}, up(4)},                  // stern post
+      {whitemetal, {2415, 280}, across(7, -64)},         // keel, plates
+      {porthole, {2383, 280}, across(6, -64)},           // keel, portholes
+      {enemybrick, {2431, 248}, across(14, -32)},        // hull, second row
+      {whitemetal, {2447, 216}, across(8, -64)},         // hull, third row, plates
+      {porthole, {2415, 216}, across(7, -64)},           // hull, third row, portholes
+      {enemybrick, {2463, 184}, across(17, -32)},        // deck
+      {brownbrick, {2063, 152}, across(2, 256), up(8)},  // masts
+      {brownbrick, {1935, 152}, across(3, 32)},          // bow, lower row
+      {brownbrick, {1903, 120}, across(3, 32)},          // bow, upper row
+      {greymetal, {2127, 152}, across(2, 32), up(3)},    // front funnel
+      {greymetal, {2223, 152}, across(2, 32), up(3)},    // back funnel
+      {greymetal, {2143, 56}, across(2, 96)},            // funnel caps
+      {sternEmblem, {2543, 24}},                         // flag, which counts as the player's
+  };
+  return level;
+}
+
+}  // namespace kingfall::round3

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kingfall {
+
+// Beside the executable, or under its install prefix. Throws if it is in neither place.
+std::filesystem::path findAssetsFolder(const std::string& application);
+
+// Where this user's files of the application belong. It need not exist yet.
+std::filesystem::path documentsFolder(const std::string& application);
+
+// The file at `path` below `assets`. Throws, naming it, if it is missing.
+std::filesystem::path requireAsset(const std::filesystem::path& assets, const std::string& path);
+
+}  // namespace kingfall

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/node.h"
+
+namespace kingfall {
+
+// What the groups around a shape do to it.
+struct Surroundings {
+  Vec2 offset;
+  double alpha = 1;
+  bool visible = true;
+};
+
+// Nodes that move, fade and hide together. Later ones are drawn over earlier ones.
+class Group : public Node {
+ public:
+  Group() : Node(Kind::group) {}
+  ~Group() override { clear(); }
+
+  template <typename T, typename... Arguments>
+  T& add(Arguments&&... arguments) {
+    const auto node = std::make_shared<T>(std::forward<Arguments>(arguments)...);
+    node->parent_ = this;
+    children_.push_back(node);
+    return *node;
+  }
+
+  Image& add(const Picture& picture) { return add<Image>(picture); }
+  Image& addHidden(const Picture& picture);
+  Group& addHiddenGroup();
+  void clear();
+
+  // Calls `visit(shape, surroundings)` for every shape, hidden ones too, from back to front.
+  template <typename Visit>
+  void forEachShape(Visit&& visit, const Surroundings& outer = {}) const {
+    const Surroundings inner{outer.offset + position, outer.alpha * alpha,
+                             outer.visible && visible};
+    for (const auto& child : children_) {
+      if (child->kind() == Kind::group) {
+        static_cast<const Group&>(*child).forEachShape(visit, inner);
+      } else {
+        visit(static_cast<const Shape&>(*child), inner);
+      }
+    }
+  }
+
+ private:
+  friend class Node;
+  using Children = std::vector<std::shared_ptr<Node>>;
+
+  Children::iterator find(const Node& child);
+
+  Children children_;
+};
+
+}  // namespace kingfall

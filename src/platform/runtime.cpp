@@ -1,0 +1,19 @@
+#include "platform/runtime.h"
+
+namespace kingfall {
+
+Runtime::Runtime(const Host& host, const ScreenConfig& config, const std::string& saveFileName)
+    : screen(config),
+      console(host.console),
+      data(SaveFile{host.documents / saveFileName, host.console}),
+      ads(config.content),
+      random(host.seed),
+      scenes({config.content, data, host.speaker, ads, random, host.font, console, scenes}) {}
+
+void Runtime::frame() {
+  data.advance(framePeriod);
+  scenes.frame(touches_);
+  touches_.clear();
+}
+
+}  // namespace kingfall

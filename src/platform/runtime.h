@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/ads.h"
+#include "platform/director.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+
+namespace kingfall {
+
+// What the runtime needs of the machine. A window supplies the real things, a test its own.
+struct Host {
+  Device device;
+  std::filesystem::path documents;
+  std::uint32_t seed = 1;
+  Speaker& speaker;
+  const Font& font;
+  Console console;
+};
+
+// The whole platform but for drawing, on a clock that only frame() advances: the same seed and the
+// same touches give the same game.
+class Runtime {
+ public:
+  Runtime(const Host& host, const ScreenConfig& config, const std::string& saveFileName);
+
+  // Queues a touch for the next frame.
+  void touch(const Touch& touch) { touches_.push_back(touch); }
+  void frame();
+
+  const ScreenConfig screen;
+  const Console console;
+  Record data;
+  AdClient ads;
+  Random random;
+  Director scenes;
+
+ private:
+  std::vector<Touch> touches_;
+};
+
+}  // namespace kingfall

@@ -1,0 +1,71 @@
+#include "platform/sdl/events.h"
+
+namespace kingfall::sdl {
+
+bool Events::dispatch(Size pixels) {
+  using enum Touch::Phase;
+  pixels_ = pixels;
+  for (SDL_Event event; SDL_PollEvent(&event);) {
+    switch (event.type) {
+      case SDL_QUIT:  // also SIGINT and SIGTERM
+        return false;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          onMouse(event.button.state == SDL_PRESSED ? began : ended, event.button.x,
+                  event.button.y);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        onMouse(moved, event.motion.x, event.motion.y);
+        break;
+      case SDL_FINGERDOWN:
+        onPointer(event.tfinger.fingerId, began, {event.tfinger.x, event.tfinger.y});
+        break;
+      case SDL_FINGERMOTION:
+        onPointer(event.tfinger.fingerId, moved, {event.tfinger.x, event.tfinger.y});
+        break;
+      case SDL_FINGERUP:
+        onPointer(event.tfinger.fingerId, ended, {event.tfinger.x, event.tfinger.y});
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        onBackground();
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          onBackground();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+void Events::onMouse(Touch::Phase phase, int x, int y) {
+  // The mouse counts in points, of which a dense screen has fewer than pixels.
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(&window_, &width, &height);
+  onPointer(std::nullopt, phase, {static_cast<double>(x) / width, static_cast<double>(y) / height});
+}
+
+void Events::onPointer(Source source, Touch::Phase phase, Vec2 fraction) {
+  const bool ours = phase == Touch::Phase::began ? !down_ : down_ && source == source_;
+  if (!ours) return;
+  source_ = source;
+  down_ = phase != Touch::Phase::ended;
+  last_ =
+      Letterbox{runtime_.screen.content, pixels_}.toContent(pixels_.point(fraction.x, fraction.y));
+  runtime_.touch({phase, last_});
+}
+
+void Events::onBackground() {
+  if (down_) runtime_.touch({Touch::Phase::cancelled, last_});
+  down_ = false;
+  runtime_.data.flush();
+}
+
+}  // namespace kingfall::sdl

@@ -1,0 +1,74 @@
+#include "platform/sdl/system_font.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include "platform/sdl/handles.h"
+
+namespace kingfall::sdl {
+namespace {
+
+// Liberation Sans is narrow enough for seven-digit scores; any other sans-serif is second best.
+constexpr auto wanted = "Liberation Sans,sans-serif:bold";
+
+// Text is measured at one large size, so that layout does not depend on the screen.
+constexpr int measuringSize = 200;
+// Resizing the window asks for ever new sizes.
+constexpr std::size_t mostFaces = 16;
+
+std::string findFontFile() {
+  const Handle<FcConfig, FcConfigDestroy> config{FcInitLoadConfigAndFonts()};
+  const Handle<FcPattern, FcPatternDestroy> pattern{
+      FcNameParse(reinterpret_cast<const FcChar8*>(wanted))};
+  FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result{};
+  const Handle<FcPattern, FcPatternDestroy> match{
+      FcFontMatch(config.get(), pattern.get(), &result)};
+  FcChar8* file = nullptr;
+  if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
+    throw std::runtime_error{std::string{"Missing font "} + wanted};
+  }
+  return reinterpret_cast<const char*>(file);
+}
+
+}  // namespace
+
+struct SystemFont::Face {
+  Handle<TTF_Font, TTF_CloseFont> font;
+};
+
+SystemFont::SystemFont() : file_(findFontFile()) {
+  if (TTF_Init() != 0) fail("Cannot draw text");
+}
+
+SystemFont::~SystemFont() {
+  faces_.clear();
+  TTF_Quit();
+}
+
+Size SystemFont::measure(const std::string& text, double fontSize) const {
+  int width = 0;
+  int height = 0;
+  TTF_SizeUTF8(faceOf(measuringSize).font.get(), text.c_str(), &width, &height);
+  return {width * fontSize / measuringSize, height * fontSize / measuringSize};
+}
+
+SDL_Surface* SystemFont::render(const std::string& text, int pixelSize) const {
+  TTF_Font* font = faceOf(pixelSize).font.get();
+  return require(TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255}),
+                 "Cannot draw \"" + text + "\"");
+}
+
+SystemFont::Face& SystemFont::faceOf(int pixelSize) const {
+  if (!faces_.contains(pixelSize)) {
+    if (faces_.size() == mostFaces) faces_.clear();
+    auto face = std::make_unique<Face>();
+    face->font.reset(require(TTF_OpenFont(file_.c_str(), pixelSize), "Cannot open font " + file_));
+    TTF_SetFontHinting(face->font.get(), TTF_HINTING_NONE);
+    faces_[pixelSize] = std::move(face);
+  }
+  return *faces_[pixelSize];
+}
+
+}  // namespace kingfall::sdl

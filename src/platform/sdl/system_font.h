@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/text.h"
+
+struct SDL_Surface;
+
+namespace kingfall::sdl {
+
+// The system's bold sans-serif font. It needs no display. Throws if there is none.
+class SystemFont : public Font {
+ public:
+  SystemFont();
+  ~SystemFont() override;
+
+  Size measure(const std::string& text, double fontSize) const override;
+  // White lettering on a clear ground, which the caller frees.
+  SDL_Surface* render(const std::string& text, int pixelSize) const;
+
+ private:
+  struct Face;
+
+  Face& faceOf(int pixelSize) const;
+
+  std::string file_;
+  mutable std::map<int, std::unique_ptr<Face>> faces_;
+};
+
+}  // namespace kingfall::sdl

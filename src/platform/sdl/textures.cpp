@@ -1,0 +1,101 @@
+#include "platform/sdl/textures.h"
+
+#include <SDL_image.h>
+
+#include <future>
+#include <utility>
+
+#include "platform/folders.h"
+
+namespace kingfall::sdl {
+
+Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font)
+    : renderer_(renderer), assets_(std::move(assets)), font_(font) {
+  // Decoding would do this by itself, but not safely from several threads at once.
+  IMG_Init(IMG_INIT_PNG);
+}
+
+void Textures::setSuffixes(std::vector<std::string> suffixes) {
+  if (suffixes == suffixes_) return;
+  suffixes_ = std::move(suffixes);
+  images_.clear();
+}
+
+void Textures::keepOnly(const std::set<std::string>& paths) {
+  std::erase_if(images_, [&](const auto& entry) { return !paths.contains(entry.first); });
+
+  std::map<std::string, std::future<Pixels>> decoding;
+  for (const std::string& path : paths) {
+    if (images_.contains(path)) continue;
+    decoding[path] = std::async(std::launch::async, [this, &path] { return decode(path); });
+  }
+  for (auto& [path, pixels] : decoding) images_[path] = upload(pixels.get());
+}
+
+const Texture& Textures::image(const std::string& path) {
+  const auto found = images_.find(path);
+  if (found != images_.end()) return found->second;
+  return images_[path] = upload(decode(path));
+}
+
+const Texture& Textures::lettering(const std::string& text, int pixelSize) {
+  Lettering& entry = letterings_[{text, pixelSize}];
+  if (!entry.texture.handle) {
+    entry.texture = upload(premultiplied(SurfaceHandle{font_.render(text, pixelSize)}));
+  }
+  entry.used = true;
+  return entry.texture;
+}
+
+void Textures::sweepLettering() {
+  std::erase_if(letterings_, [](const auto& entry) { return !entry.second.used; });
+  for (auto& [key, entry] : letterings_) entry.used = false;
+}
+
+Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {
+  if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+    surface.reset(require(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0),
+                          "Cannot convert an image"));
+  }
+  bool opaque = true;
+  auto* row = static_cast<Uint8*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
+    Uint8* pixel = row;
+    for (int x = 0; x < surface->w; ++x, pixel += 4) {
+      const int alpha = pixel[3];
+      if (alpha == SDL_ALPHA_OPAQUE) continue;
+      opaque = false;
+      for (int channel = 0; channel < 3; ++channel) {
+        pixel[channel] = static_cast<Uint8>((pixel[channel] * alpha + 127) / 255);
+      }
+    }
+  }
+  return {std::move(surface), opaque};
+}
+
+Textures::Pixels Textures::decode(const std::string& path) const {
+  const std::filesystem::path plain = requireAsset(assets_, path);
+  std::filesystem::path file = plain;
+  for (const std::string& suffix : suffixes_) {
+    auto variant = plain.parent_path() / (plain.stem().string() + suffix);
+    variant += plain.extension();
+    if (std::filesystem::exists(variant)) {
+      file = variant;
+      break;
+    }
+  }
+  return premultiplied(
+      SurfaceHandle{require(IMG_Load(file.c_str()), "Cannot read " + file.string())});
+}
+
+Texture Textures::upload(const Pixels& pixels) const {
+  const SDL_Surface& surface = *pixels.surface;
+  TextureHandle texture{require(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_RGBA32,
+                                                  SDL_TEXTUREACCESS_STATIC, surface.w, surface.h),
+                                "Cannot make a texture")};
+  SDL_UpdateTexture(texture.get(), nullptr, surface.pixels, surface.pitch);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  return {std::move(texture), pixels.opaque};
+}
+
+}  // namespace kingfall::sdl

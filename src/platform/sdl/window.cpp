@@ -1,0 +1,120 @@
+#include "platform/sdl/window.h"
+
+#include <SDL_image.h>
+
+#include <chrono>
+#include <string_view>
+#include <thread>
+
+#include "platform/sdl/events.h"
+#include "platform/sdl/handles.h"
+#include "platform/sdl/painter.h"
+
+namespace kingfall::sdl {
+namespace {
+
+// After a longer stall the game goes on from where it was, rather than racing ahead unseen.
+constexpr int mostFramesAtOnce = 4;
+
+class Video {
+ public:
+  explicit Video(Window::Kind kind) {
+    if (kind == Window::Kind::offscreen) {
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("No display");
+
+    // Without a display SDL falls back to a driver whose window nobody could see or close.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+      throw std::runtime_error{"No display: neither X11 nor Wayland can be reached"};
+    }
+  }
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+  ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+};
+
+SDL_Window* openWindow(const std::string& title, Size size) {
+  return require(
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(size.width), static_cast<int>(size.height),
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN),
+      "Cannot open a window");
+}
+
+}  // namespace
+
+struct Window::Parts {
+  Parts(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
+        const SystemFont& font)
+      : video(kind),
+        window(openWindow(title, size)),
+        renderer(require(SDL_CreateRenderer(window.get(), -1, 0), "Cannot draw in the window")),
+        painter(*renderer, assets, font) {}
+
+  Video video;
+  Handle<SDL_Window, SDL_DestroyWindow> window;
+  Handle<SDL_Renderer, SDL_DestroyRenderer> renderer;
+  Painter painter;
+};
+
+Window::Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
+               const SystemFont& font)
+    : parts_(std::make_unique<Parts>(kind, title, size, assets, font)) {
+  SDL_ShowWindow(parts_->window.get());
+}
+
+Window::~Window() = default;
+
+Size Window::pixels() const {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(parts_->renderer.get(), &width, &height);
+  return {static_cast<double>(width), static_cast<double>(height)};
+}
+
+void Window::run(Runtime& runtime) {
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::duration_cast<Clock::duration>(framePeriod);
+
+  Events events{*parts_->window, runtime};
+  auto due = Clock::now();
+  while (events.dispatch(pixels())) {
+    due = std::max(due, Clock::now() - (mostFramesAtOnce - 1) * period);
+    const auto now = Clock::now();
+    for (; due <= now; due += period) runtime.frame();
+    paint(runtime);
+    present();
+    std::this_thread::sleep_until(due);
+  }
+}
+
+void Window::paint(const Runtime& runtime) {
+  parts_->painter.paint(runtime, pixels());
+}
+
+void Window::present() {
+  SDL_RenderPresent(parts_->renderer.get());
+}
+
+void Window::savePicture(const Runtime& runtime, const std::string& file) {
+  paint(runtime);
+  const Size size = pixels();
+  const SurfaceHandle surface{require(
+      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.width), static_cast<int>(size.height),
+                                     24, SDL_PIXELFORMAT_RGB24),
+      "Cannot make a picture")};
+  if (SDL_RenderReadPixels(parts_->renderer.get(), nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
+                           surface->pitch) != 0 ||
+      IMG_SavePNG(surface.get(), file.c_str()) != 0) {
+    fail("Cannot write " + file);
+  }
+}
+
+}  // namespace kingfall::sdl

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/runtime.h"
+#include "platform/sdl/system_font.h"
+
+namespace kingfall::sdl {
+
+// Where the runtime is drawn, and where its touches come from. Throws if it cannot be opened.
+class Window {
+ public:
+  enum class Kind {
+    desktop,
+    offscreen,  // needs no display; for taking pictures
+  };
+
+  Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
+         const SystemFont& font);
+  ~Window();
+
+  Size pixels() const;
+
+  // Plays by the wall clock until the window is closed or the process is told to end.
+  void run(Runtime& runtime);
+
+  // Queues the present frame's drawing, and hands it to the driver.
+  void paint(const Runtime& runtime);
+  void present();
+
+  // Draws the present frame into a PNG file.
+  void savePicture(const Runtime& runtime, const std::string& file);
+
+ private:
+  struct Parts;
+
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace kingfall::sdl

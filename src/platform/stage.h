@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/console.h"
+#include "platform/frame_listeners.h"
+#include "platform/group.h"
+#include "platform/physics.h"
+#include "platform/pointer.h"
+#include "platform/record.h"
+#include "platform/speaker.h"
+#include "platform/sprite.h"
+#include "platform/text.h"
+#include "platform/timers.h"
+
+namespace kingfall {
+
+class AdClient;
+class Director;
+class Random;
+
+// What lasts from scene to scene.
+struct Services {
+  Size screen;  // in content units
+  Record& data;
+  Speaker& speaker;
+  AdClient& ads;
+  Random& random;
+  const Font& font;
+  const Console& console;
+  Director& scenes;
+};
+
+// Everything that one visit of a scene owns. It all ends with the visit, so scenes tear nothing
+// down.
+class Stage : public Services {
+ public:
+  explicit Stage(const Services& services) : Services(services) {}
+  ~Stage() { speaker.reset(); }
+
+  // Adds a sprite that plays from now and is removed after `lifetime`.
+  Sprite& playSprite(Group& parent, const Sequence& sequence, Vec2 at, Time lifetime) {
+    auto& sprite = parent.add<Sprite>(sequence, at, timers);
+    sprite.play();
+    timers.after(lifetime, [held = hold(sprite)] { held->remove(); });
+    return sprite;
+  }
+
+  Group root;
+  Group& view = root.add<Group>();  // its position is the camera
+  Group& hud = root.add<Group>();   // over the view, fixed to the screen
+  Pointer pointer{root};
+  Timers timers;
+  FrameListeners everyFrame;
+  World physics;
+};
+
+// A screen of the game. Its constructor builds it on a fresh stage, and the stage's timers,
+// listeners and handlers drive it from there.
+class Scene {
+ public:
+  Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  virtual ~Scene() = default;
+};
+
+}  // namespace kingfall

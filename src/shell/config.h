@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/ads.h"
+#include "platform/screen.h"
+
+namespace kingfall {
+
+// The name of the game's folders, for assets and for documents.
+constexpr auto applicationName = "kingfall";
+constexpr auto saveFileName = "progress.json";
+
+// The logical screen, in landscape, in which every scene places its objects on this device.
+ScreenConfig screenConfig(const Device& device);
+
+AdClient::Settings adSettings();
+
+}  // namespace kingfall

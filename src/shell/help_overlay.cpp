@@ -1,0 +1,54 @@
+#include "shell/help_overlay.h"
+
+#include "progress/fields.h"
+#include "progress/format_thousands.h"
+#include "progress/scene_names.h"
+#include "progress/sound_settings.h"
+
+namespace kingfall {
+
+HelpOverlay::HelpOverlay(Stage& stage, GameState& gamestate, const MenuActions& menu)
+    : stage_(stage),
+      page_(addPage(stage, "images/", "selection_bg2.png", stage.screen.scaled(0.945, 0.9),
+                    [&stage, closed = menu.closed] {
+                      stage.speaker.play(tapSound);
+                      closed();
+                    })) {
+  const auto number = [&](const char* name) { return plainNumber(stage.data.valueOf(name)); };
+  addStatistic(0, "BLOCKS BROKEN", number(field::blocksBroken));
+  addStatistic(1, "WINS/LOSSES", number(field::wins) + "/" + number(field::loss));
+  addStatistic(2, "CUSTOM HIGH SCORE", number(field::customBest));
+
+  Image& versus = addMode(0.33, {"images/versus.png", {115, 25}}, "images/onevsone.png");
+  versus.onTap([&versus, &gamestate, leave = menu.leave] {
+    gamestate.level = GameState::twoPlayerLevel;
+    leave(versus, scene::onevsone);
+  });
+  Image& build = addMode(0.67, {"images/custom.png", {116, 25}}, "images/build_button.png");
+  build.onTap([&build, leave = menu.leave] { leave(build, scene::castlebuilder); });
+}
+
+void HelpOverlay::addStatistic(int row, const std::string& label, const std::string& value) {
+  const double y = 0.19 + 0.12 * row;
+  auto& name = page_.add<Text>(stage_.font, label, 22, white);
+  name.anchor = {0, 0.5};
+  name.position = stage_.screen.point(0.1, y);
+  auto& figure = page_.add<Text>(stage_.font, formatThousands(value), 35, white);
+  figure.anchor = {1, 0.5};
+  figure.position = stage_.screen.point(0.9, y);
+}
+
+Image& HelpOverlay::addMode(double x, const Picture& label, const std::string& button) {
+  const Size tile = tileSize(stage_.screen);
+  // As low as the banner allows.
+  const Vec2 at = stage_.screen.point(x, 1) - Vec2{0, 40 + tile.height / 2};
+  page_.add(label).position = at - Vec2{0, tile.height / 2 + 14};
+
+  const auto lock = stage_.data.get(field::extraModesLock);
+  page_.add({"images/lock.png", tile, at}).visible = lock == 0;
+  Image& entry = page_.add({button, tile, at});
+  entry.visible = lock == 1;
+  return entry;
+}
+
+}  // namespace kingfall

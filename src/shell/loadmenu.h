@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/stage.h"
+
+namespace kingfall {
+
+// The splash: five seconds of a picture that fades in.
+class LoadMenu : public Scene {
+ public:
+  explicit LoadMenu(Stage& stage);
+};
+
+}  // namespace kingfall

@@ -1,0 +1,103 @@
+#include "shell/mainmenu.h"
+
+#include "builder/castle_layout.h"
+#include "platform/director.h"
+#include "progress/fields.h"
+
+namespace kingfall {
+namespace {
+
+struct TogglePlaces {
+  Vec2 music;
+  Vec2 sound;
+};
+
+// In the corner beside the banner. The narrowest screens have room there for only one.
+TogglePlaces togglePlaces(Size screen) {
+  const Vec2 corner = screen.point(1, 1);
+  const Vec2 sound = corner - Vec2{27, 25};
+  const bool roomForBoth = screen.width >= 512;
+  return {roomForBoth ? sound - Vec2{52, 0} : corner - Vec2{70, 73}, sound};
+}
+
+}  // namespace
+
+MainMenu::MainMenu(Stage& stage, GameState& gamestate)
+    : stage_(stage), gamestate_(gamestate), adBanner_(stage.ads, AdClient::Format::banner) {
+  adBanner_.show();
+  fillRecordDefaults(stage.data);
+  castleLayoutReset(stage.data);
+  stage.console(gamestate.music ? "1" : "0");
+  syncAudioSettings(stage.data, gamestate);
+
+  Group& view = stage.view;
+  const Vec2 centre = stage.screen.centre();
+  view.add({"images/QD_background.png", {600, 480}, centre});
+  view.add({"images/NEW_TITLE.png", {404, 83}, centre - Vec2{0, 115}});
+  const TogglePlaces toggles = togglePlaces(stage.screen);
+  soundToggle_.emplace(stage, gamestate, view, "images/", toggles.sound);
+  addMusicToggle(toggles.music);
+  playBtn_ = &view.add({"images/playButton.png", {186, 65}, centre + Vec2{0, -43}});
+  scoreBtn_ = &view.add({"images/scoresButton.png", {186, 65}, centre + Vec2{0, 22}});
+  helpBtn_ = &view.add({"images/helpButton.png", {186, 65}, centre + Vec2{0, 87}});
+
+  const MenuActions actions{
+      .closed = [this] { enableButtons(); },
+      .leave = [this](Image& button, const std::string& scene) { leave(button, scene); }};
+  levelSelection_.emplace(stage, actions);
+  scoreBoard_.emplace(stage, actions);
+  helpOverlay_.emplace(stage, gamestate, actions);
+  enableButtons();
+}
+
+void MainMenu::addMusicToggle(Vec2 at) {
+  musicBtn_ = &stage_.view.add({"images/musicBtn.png", {52, 48}, at});
+  musicBtn_->onTap([this] {
+    stage_.data.set(field::music, 0);
+    applyMusicSetting();
+  });
+  musicmuteBtn_ = &stage_.view.add({"images/mutemusicBtn.png", {52, 48}, at});
+  musicmuteBtn_->onTap([this] {
+    stage_.data.set(field::music, 1);
+    stage_.speaker.play(tapSound);
+    applyMusicSetting();
+  });
+  applyMusicSetting();
+}
+
+void MainMenu::applyMusicSetting() {
+  syncAudioSettings(stage_.data, gamestate_);
+  musicBtn_->visible = gamestate_.music;
+  musicmuteBtn_->visible = !gamestate_.music;
+  if (stage_.data.get(field::music) == 1) {
+    startMusic(stage_.speaker);
+  } else {
+    stage_.speaker.stopMusic();
+  }
+}
+
+void MainMenu::enableButtons() {
+  const auto opening = [this](auto& overlay) {
+    return [this, &overlay] {
+      disableButtons();
+      stage_.speaker.play(tapSound);
+      overlay->open();
+    };
+  };
+  playBtn_->onTap(opening(levelSelection_));
+  scoreBtn_->onTap(opening(scoreBoard_));
+  helpBtn_->onTap(opening(helpOverlay_));
+}
+
+void MainMenu::disableButtons() {
+  for (Image* button : {playBtn_, scoreBtn_, helpBtn_}) button->onTap(nullptr);
+}
+
+void MainMenu::leave(Image& button, const std::string& scene) {
+  button.visible = false;
+  stage_.speaker.play(tapSound);
+  adBanner_.hide();
+  stage_.scenes.goTo(scene);
+}
+
+}  // namespace kingfall

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/stage.h"
+#include "progress/gamestate.h"
+
+namespace kingfall {
+
+struct Route {
+  std::string scene;
+  Time fade = 500ms;
+};
+
+// Where the reloader leads after `previousScene`: the main menu, if nowhere else.
+Route reloadRoute(const std::string& previousScene, const GameState& gamestate);
+
+// Stands between two battles for seven seconds, with the full-screen advertisement.
+class Reloader : public Scene {
+ public:
+  Reloader(Stage& stage, const GameState& gamestate);
+
+ private:
+  Ad interstitialAd_;
+};
+
+}  // namespace kingfall

@@ -1,0 +1,113 @@
+"""Renders the pictures that the manifest lists. assets/README.md describes the manifest."""
+
+import argparse
+import functools
+import importlib
+import re
+import shlex
+import subprocess
+import sys
+from pathlib import Path
+from xml.sax.saxutils import escape
+
+import incremental
+
+ASSETS = Path(__file__).resolve().parents[2] / "assets"
+PICTURES = ASSETS / "pictures"
+LARGEST_TEXTURE = 4096
+
+ROOT_TAG = re.compile(r"<svg\b[^>]*>")
+INCLUDE = re.compile(r'<xi:include\s+href="([^"]+)"\s*/>')
+PLACEHOLDER = re.compile(r"\{\{(\w+)(?:\|([^}]*))?\}\}")
+
+
+def with_includes(svg, folder):
+    """Replaces each xi:include by the content of the drawing that it names."""
+
+    def content(match):
+        file = folder / match[1]
+        included = with_includes(file.read_text(), file.parent)
+        return included[ROOT_TAG.search(included).end() : included.rindex("</svg>")]
+
+    return INCLUDE.sub(content, svg)
+
+
+def with_values(svg, values):
+    def value(match):
+        name, default = match.groups()
+        if name not in values and default is None:
+            raise ValueError(f"no value for {match[0]}")
+        return escape(values.get(name, default))
+
+    return PLACEHOLDER.sub(value, svg)
+
+
+def framed(svg, view, styles):
+    """Makes the drawing, or the `view` of it, fill the picture, and adds the stylesheets."""
+    root = ROOT_TAG.search(svg)
+    view_box = view.replace(",", " ") if view else re.search(r'viewBox="([^"]+)"', root[0])[1]
+    tag = re.sub(r'\s(width|height|viewBox|preserveAspectRatio)="[^"]*"', "", root[0])
+    tag = f'{tag[:-1]} viewBox="{view_box}" preserveAspectRatio="none">'
+    css = "".join((ASSETS / "styles" / f"{name}.css").read_text() for name in styles)
+    body = svg[root.end() : svg.rindex("</svg>")]
+    return f"{tag}{body}<style><![CDATA[{css}]]></style></svg>"
+
+
+def drawing(source, options):
+    """The finished SVG of a manifest line."""
+    values = dict(options)
+    view = values.pop("view", None)
+    styles = values.pop("style", "").split(",")
+    file, _, function = source.partition(":")
+    if function:
+        module = importlib.import_module(file.removesuffix(".py").replace("/", "."))
+        svg = getattr(module, function)(**values)
+    else:
+        svg = (PICTURES / file).read_text()
+    svg = with_values(with_includes(svg, (PICTURES / file).parent), values)
+    return framed(svg, view, filter(None, styles))
+
+
+def render(svg, width, height, target):
+    command = ["rsvg-convert", "--width", str(width), "--height", str(height), "--output", target]
+    result = subprocess.run(command, input=svg, text=True, capture_output=True, check=False)
+    if result.returncode != 0:
+        raise RuntimeError(result.stderr.strip())
+
+
+def jobs_of(path, size, scales, source, *options):
+    svg = drawing(source, dict(option.split("=", 1) for option in options))
+    for scale in map(int, scales.split(",")):
+        width, height = (round(float(side) * scale) for side in size.split("x"))
+        if max(width, height) > LARGEST_TEXTURE:
+            raise ValueError(f"{width}x{height} is too large for a texture")
+        variant = path if scale == 1 else path.replace(".png", f"@{scale}x.png")
+        make = functools.partial(render, svg, width, height)
+        yield incremental.Job(variant, f"{width}x{height}{svg}", make)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("output", type=Path)
+    parser.add_argument("--only", metavar="REGEX", help="just the manifest lines that match")
+    arguments = parser.parse_args()
+
+    sys.path.insert(0, str(PICTURES))
+    jobs = []
+    sound_manifest = True
+    for manifest in sorted(ASSETS.glob("manifest*.txt")):
+        for number, line in enumerate(manifest.read_text().splitlines(), 1):
+            if not line.strip() or line.startswith("#") or not re.search(arguments.only or "", line):
+                continue
+            try:
+                jobs += jobs_of(*shlex.split(line))
+            except Exception as error:
+                print(f"{manifest.name}:{number}: {error!r}", file=sys.stderr)
+                sound_manifest = False
+    complete = sound_manifest and not arguments.only
+    built = incremental.build(jobs, arguments.output, "pictures", complete)
+    return 0 if built and sound_manifest else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,86 @@
+#include "playtest/playtest.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/folders.h"
+#include "shell/config.h"
+
+namespace kingfall {
+
+const Image* SeenObject::image() const {
+  return shape->kind() == Node::Kind::image ? static_cast<const Image*>(shape) : nullptr;
+}
+
+const Text* SeenObject::text() const {
+  return shape->kind() == Node::Kind::text ? static_cast<const Text*>(shape) : nullptr;
+}
+
+Size SeenObject::size() const {
+  return shape->size.scaled(std::abs(shape->scale.x), std::abs(shape->scale.y));
+}
+
+Playtest::Playtest(const Options& options)
+    : assets_(findAssetsFolder(applicationName)),
+      pixels_(options.device.pixels),
+      game_({.device = options.device,
+             .documents = options.documents.empty() ? temporaryDocuments_.emplace().path()
+                                                    : options.documents,
+             .seed = options.seed,
+             .speaker = *this,
+             .font = font_,
+             .console = [this](const std::string& line) { console_.push_back(line); }}) {
+  if (options.scene.empty()) {
+    game_.start();
+  } else {
+    game_.startAt(options.scene);
+  }
+}
+
+std::vector<SeenObject> Playtest::objects() const {
+  std::vector<SeenObject> seen;
+  stage().root.forEachShape([&](const Shape& shape, const Surroundings& around) {
+    const auto corners = shape.corners();
+    seen.push_back({.shape = &shape,
+                    .screen = around.offset + (corners[0] + corners[2]) * 0.5,
+                    .alpha = around.alpha * shape.alpha,
+                    .visible = around.visible && shape.visible});
+  });
+  return seen;
+}
+
+const Body* Playtest::bodyOf(const SeenObject& object) const {
+  for (const auto& body : stage().physics.bodies()) {
+    if (&body->shape() == object.shape) return body.get();
+  }
+  return nullptr;
+}
+
+std::vector<HeardSound> Playtest::takeSounds() {
+  return std::exchange(sounds_, {});
+}
+
+std::vector<std::string> Playtest::takeConsole() {
+  return std::exchange(console_, {});
+}
+
+sdl::Window& Playtest::window() {
+  if (!window_) window_.emplace(sdl::Window::Kind::offscreen, "Playtest", pixels_, assets_, font_);
+  return *window_;
+}
+
+void Playtest::load(const std::string& path) {
+  requireAsset(assets_, path);
+}
+
+void Playtest::play(const std::string& path) {
+  load(path);
+  sounds_.push_back({path, stage().timers.now()});
+}
+
+void Playtest::playMusic(const std::string& path, Time /*fadeIn*/) {
+  play(path);
+  musicPlaying_ = true;
+}
+
+}  // namespace kingfall
