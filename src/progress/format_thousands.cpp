@@ -15,7 +15,7 @@ std::string plainNumber(double number) {
 std::string formatThousands(std::string text) {
   const std::size_t first = text.starts_with('-') ? 1 : 0;
   std::size_t end = std::min(text.find_first_not_of("0123456789", first), text.size());
-  while (end > first + 3) text.insert(end -= 3, ",");
+  while (end > first + 3) text.insert(end -= 3, 1, ',');
   return text;
 }
 

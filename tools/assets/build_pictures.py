@@ -13,6 +13,7 @@ from xml.sax.saxutils import escape
 import incremental
 
 ASSETS = Path(__file__).resolve().parents[2] / "assets"
+MANIFEST = ASSETS / "manifest.txt"
 PICTURES = ASSETS / "pictures"
 LARGEST_TEXTURE = 4096
 
@@ -94,19 +95,17 @@ def main():
 
     sys.path.insert(0, str(PICTURES))
     jobs = []
-    sound_manifest = True
-    for manifest in sorted(ASSETS.glob("manifest*.txt")):
-        for number, line in enumerate(manifest.read_text().splitlines(), 1):
-            if not line.strip() or line.startswith("#") or not re.search(arguments.only or "", line):
-                continue
-            try:
-                jobs += jobs_of(*shlex.split(line))
-            except Exception as error:
-                print(f"{manifest.name}:{number}: {error!r}", file=sys.stderr)
-                sound_manifest = False
-    complete = sound_manifest and not arguments.only
-    built = incremental.build(jobs, arguments.output, "pictures", complete)
-    return 0 if built and sound_manifest else 1
+    all_read = True
+    for number, line in enumerate(MANIFEST.read_text().splitlines(), 1):
+        if not line.strip() or line.startswith("#") or not re.search(arguments.only or "", line):
+            continue
+        try:
+            jobs += jobs_of(*shlex.split(line))
+        except Exception as error:
+            print(f"{MANIFEST.name}:{number}: {error!r}", file=sys.stderr)
+            all_read = False
+    built = incremental.build(jobs, arguments.output, "pictures", all_read and not arguments.only)
+    return 0 if built and all_read else 1
 
 
 if __name__ == "__main__":

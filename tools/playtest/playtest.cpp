@@ -37,14 +37,17 @@ Playtest::Playtest(const Options& options)
   }
 }
 
-std::vector<SeenObject> Playtest::objects() const {
+std::vector<SeenObject> Playtest::objects(
+    const std::function<bool(const SeenObject&)>& wanted) const {
   std::vector<SeenObject> seen;
   stage().root.forEachShape([&](const Shape& shape, const Surroundings& around) {
+    SeenObject object{.shape = &shape,
+                      .alpha = around.alpha * shape.alpha,
+                      .visible = around.visible && shape.visible};
+    if (wanted && !wanted(object)) return;
     const auto corners = shape.corners();
-    seen.push_back({.shape = &shape,
-                    .screen = around.offset + (corners[0] + corners[2]) * 0.5,
-                    .alpha = around.alpha * shape.alpha,
-                    .visible = around.visible && shape.visible});
+    object.screen = around.offset + (corners[0] + corners[2]) * 0.5;
+    seen.push_back(object);
   });
   return seen;
 }

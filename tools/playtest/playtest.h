@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 namespace kingfall {
 
-// An image, sprite or text as it stands on the stage. Valid until the next frame.
+// An image, sprite or text as it stands on the stage. Valid while it stays there.
 struct SeenObject {
   const Shape* shape = nullptr;
   Vec2 screen;  // the centre of its box
@@ -48,7 +49,7 @@ class Playtest : private Speaker {
   Stage& stage() const { return runtime().scenes.stage(); }
 
   // Hidden ones too, from back to front.
-  std::vector<SeenObject> objects() const;
+  std::vector<SeenObject> objects(const std::function<bool(const SeenObject&)>& wanted = {}) const;
   const Body* bodyOf(const SeenObject& object) const;
   double masterVolume() const { return masterVolume_; }
   bool musicPlaying() const { return musicPlaying_; }

@@ -1,0 +1,76 @@
+#include "support/playthrough.h"
+
+namespace kingfall {
+namespace {
+
+using testing::ElementsAre;
+
+// Level 2, with a ball of either side that the test throws where it likes.
+class Bricks : public testing::Test {
+ protected:
+  static constexpr Vec2 enemyCell{2031, 184};  // the top of the enemy's front tower
+  static constexpr Vec2 homeCell{211, 152};
+
+  Bricks() { game.awaitTurn().heard(); }
+
+  // Throws the ball sideways at the cell, from the valley's side, with this momentum.
+  void hit(int ballNumber, Vec2 cell, double momentum = 30) {
+    const auto isBall = [](const SeenObject& object) {
+      return object.image() && object.image()->path == "images/ball.png";
+    };
+    Body& ball = game.body(game.objects(isBall).at(ballNumber));
+    const double way = cell == enemyCell ? 1 : -1;
+    ball.moveTo(cell - Vec2{32 * way, 0});
+    ball.setType(Body::Type::dynamic);
+    ball.setActive(true);
+    ball.push({momentum * framesPerSecond * way, 0});
+    game.frames(3);
+    ball.setType(Body::Type::fixed);
+    ball.setActive(false);
+  }
+
+  static constexpr int homeBall = 0;
+  static constexpr int enemyBall = 1;
+  Playthrough game{"level2"};
+};
+
+TEST_F(Bricks, BreakOuterLayerAtTheFirstHardContactAndInnerAtTheThird) {
+  hit(homeBall, enemyCell);
+  EXPECT_THAT(game.texts(), ElementsAre("5,000"));
+  EXPECT_TRUE(game.shows("plus_5000"));
+  hit(homeBall, enemyCell);
+  hit(homeBall, enemyCell);
+  EXPECT_THAT(game.heard(), ElementsAre("cracking.wav"));
+
+  hit(homeBall, enemyCell);
+  EXPECT_THAT(game.texts(), ElementsAre("15,000"));
+  EXPECT_THAT(game.heard(), ElementsAre("brickboom.wav"));
+  EXPECT_EQ(game.data().get("blocks_broken"), 2);
+  EXPECT_EQ(game.find("brick_sprite.png").at(), enemyCell);
+  EXPECT_FALSE(game.wait(505ms).shows("brick_sprite"));
+}
+
+TEST_F(Bricks, ShrugOffSoftBallsTheirOwnSideAndEverythingAfterTheEnd) {
+  hit(homeBall, enemyCell, 13);
+  hit(homeBall, homeCell);
+  hit(enemyBall, enemyCell);
+  game.strike("king2.png");
+  hit(homeBall, enemyCell);
+  EXPECT_THAT(game.heard(), ElementsAre("ouch.wav"));
+}
+
+TEST_F(Bricks, LostAtHomeCostPointsButNeverBelowZero) {
+  hit(enemyBall, homeCell);
+  EXPECT_THAT(game.texts(), ElementsAre("0"));
+  for (int i = 0; i < 4; ++i) hit(homeBall, enemyCell);
+  for (int i = 0; i < 3; ++i) hit(enemyBall, homeCell);
+  EXPECT_THAT(game.texts(), ElementsAre("8,500"));
+  EXPECT_EQ(game.data().get("blocks_broken"), 2);
+
+  game.wait(2700ms);
+  EXPECT_LT(game.find("minus_5000").alpha, 0.7);
+  EXPECT_FALSE(game.wait(250ms).shows("minus_5000"));
+}
+
+}  // namespace
+}  // namespace kingfall

@@ -1,0 +1,168 @@
+#include "platform/record.h"
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/random.h"
+#include "playtest/temporary_folder.h"
+#include "progress/fields.h"
+
+namespace kingfall {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string contentOf(const fs::path& file) {
+  std::ostringstream text;
+  text << std::ifstream{file}.rdbuf();
+  return text.str();
+}
+
+// While it lives, writing a file fails after a few bytes, as it does on a full disk.
+class FullDisk {
+ public:
+  FullDisk() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit tiny{8, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FullDisk() { setrlimit(RLIMIT_FSIZE, &before_); }
+
+ private:
+  rlimit before_{};
+};
+
+class Saving : public testing::Test {
+ protected:
+  SaveFile file() {
+    return {path, [this](const std::string& line) { console.push_back(line); }};
+  }
+  Fields onDisk() { return file().read(); }
+
+  TemporaryFolder folder;
+  fs::path path = folder.path() / "progress.json";
+  std::vector<std::string> console;
+};
+
+TEST_F(Saving, ComesASecondAfterTheLastChange) {
+  Record data{file()};
+  data.set("wins", 1);
+  data.advance(999ms);
+  data.set("wins", 2);
+  data.advance(999ms);
+  EXPECT_FALSE(fs::exists(path));
+  data.advance(1ms);
+  EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
+}
+
+TEST_F(Saving, ComesWithinFourSecondsOfSteadyChangeAndAtTheEnd) {
+  {
+    Record data{file()};
+    for (int i = 0; i < 10; ++i) {
+      data.add("blocks_broken", 1);
+      data.advance(500ms);
+    }
+    EXPECT_EQ(onDisk().at("blocks_broken"), 8);
+  }
+  EXPECT_EQ(onDisk().at("blocks_broken"), 10);
+}
+
+TEST_F(Saving, KeepsOddNumbersAndTreatsTheRestAsAbsent) {
+  std::ofstream{path}
+      << R"({"a": 1.5, "b": 1e300, "c": -7, "d": 1e999, "e": "3", "f": null, "g": [1]})";
+  Record{file()}.set("h", 2);
+  EXPECT_EQ(onDisk(), (Fields{{"a", 1.5}, {"b", 1e300}, {"c", -7}, {"h", 2}}));
+}
+
+TEST_F(Saving, NeverOverwritesADamagedFile) {
+  {
+    Record real{file()};
+    fillRecordDefaults(real);
+  }
+  const std::string whole = contentOf(path);
+  std::vector<std::string> damaged{"not JSON", "[1, 2]", "42", std::string(64, '\0')};
+  for (std::size_t size = 0; size <= whole.rfind('}'); ++size)
+    damaged.push_back(whole.substr(0, size));
+
+  const fs::path earlier = path.string() + ".damaged-1";
+  const fs::path aside = path.string() + ".damaged-2";
+  std::ofstream{earlier} << "from an earlier run";
+  for (const std::string& text : damaged) {
+    std::ofstream{path} << text;
+    console.clear();
+    EXPECT_TRUE(Record{file()}.fields().empty());
+    EXPECT_THAT(console, ElementsAre(HasSubstr(aside.filename())));
+    ASSERT_EQ(contentOf(aside), text);
+    ASSERT_TRUE(fs::remove(aside));
+  }
+  EXPECT_EQ(contentOf(earlier), "from an earlier run");
+}
+
+TEST_F(Saving, ThatFailsLeavesTheOldFileAndIsTriedAgain) {
+  Record data{file()};
+  data.set("wins", 1);
+  data.flush();
+  data.set("wins", 2);
+  {
+    const FullDisk full;
+    data.advance(1s);
+    data.advance(1s);
+  }
+  EXPECT_EQ(onDisk().at("wins"), 1);
+  EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
+  data.advance(1s);
+  EXPECT_EQ(onDisk().at("wins"), 2);
+}
+
+TEST_F(Saving, WaitsForAFolderThatCannotBeMadeYet) {
+  const fs::path obstacle = folder.path() / "share";
+  path = obstacle / "kingfall" / "progress.json";
+  std::ofstream{obstacle} << "a file, where a folder should be";
+  Record data{file()};
+  data.set("wins", 1);
+  data.advance(1s);
+  EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
+  fs::remove(obstacle);
+  data.advance(1s);
+  EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
+TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
+  const auto generation = [](double number) {
+    Fields fields;
+    for (int i = 0; i < 500; ++i) fields[std::to_string(i)] = number;
+    return fields;
+  };
+  ASSERT_TRUE(file().write(generation(0)));
+
+  Random random{1};
+  double latest = 0;
+  for (int kills = 0; kills < 200; ++kills) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    while (child == 0) file().write(generation(++latest));
+    std::this_thread::sleep_for(random.draw({0, 20'000}) * 1us);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    const Fields found = onDisk();
+    ASSERT_FALSE(found.empty());
+    ASSERT_GE(found.at("0"), latest);
+    latest = found.at("0");
+    ASSERT_EQ(found, generation(latest));
+  }
+  EXPECT_GT(latest, 0) << "no save ever got through";
+}
+
+}  // namespace
+}  // namespace kingfall

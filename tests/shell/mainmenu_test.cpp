@@ -1,0 +1,115 @@
+#include "support/devices.h"
+#include "support/saved_game.h"
+
+namespace kingfall {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(MainMenu, ShowsEachLevelAsOpenLockedOrNeither) {
+  const SavedGame saved{{{"level_2_lock", 1}, {"level_3_lock", 2}, {"level_6a_lock", 1}}};
+  Playthrough game{saved.start("mainmenu")};
+  game.tap("playButton").tap("buttonone");
+  EXPECT_EQ(game.shown("/button").size(), 2);
+  EXPECT_EQ(game.shown("images/lock.png").size(), 2);
+
+  game.tap("closebtn").tap("buttontwo");
+  EXPECT_EQ(game.shown("black_lock").size(), 4);
+  game.tap("black_lock").tap("images2/buttonone");
+  EXPECT_FALSE(game.banner());
+  game.awaitScene("second_level1");
+}
+
+TEST(MainMenu, ButtonsRestWhileAnOverlayIsOpenAndOnlySomeClick) {
+  Playthrough game{"mainmenu"};
+  game.heard();
+  game.tap("playButton").tap("helpButton");
+  EXPECT_FALSE(game.shows("selection_bg2"));
+  EXPECT_THAT(game.heard(), ElementsAre("tapsound.wav"));
+  EXPECT_THAT(game.tap("buttonthree").tap("closebtn").heard(), IsEmpty());
+  EXPECT_THAT(game.tap("closebtn").heard(), ElementsAre("tapsound.wav"));
+  EXPECT_TRUE(game.tap("helpButton").shows("selection_bg2"));
+}
+
+TEST(MainMenu, GradesEachBestScoreByItsSlot) {
+  const SavedGame saved{{{"level_6a_score", 60'000},
+                         {"level_7a_score", 70'000},
+                         {"level_7_score", 5},
+                         {"level_10_score", 1'234'567}}};
+  Playthrough game{saved.start("mainmenu")};
+  game.tap("scoresButton").tap("buttontwo");
+  EXPECT_THAT(game.texts(), ElementsAre("60,000", "70,000", "0", "0", "1,234,567"));
+  EXPECT_EQ(game.shown("gold_star").size(), 2);
+  EXPECT_EQ(game.shown("bronze_star").size(), 1);
+  EXPECT_EQ(game.shown("blank_star").size(), 2);
+}
+
+TEST(MainMenu, ShowsTheStatisticsAndKeepsTheExtraModesLocked) {
+  const SavedGame saved{
+      {{"blocks_broken", 1e300}, {"wins", 12'345}, {"loss", 6789}, {"level_7_score", 130'000}}};
+  Playthrough game{saved.start("mainmenu")};
+  game.tap("helpButton");
+  EXPECT_THAT(game.texts(), ElementsAre("BLOCKS BROKEN", "1e+300", "WINS/LOSSES", "12,345/6789",
+                                        "CUSTOM HIGH SCORE", "130,000"));
+  EXPECT_EQ(game.shown("lock.png").size(), 2);
+  EXPECT_FALSE(game.shows("build_button"));
+}
+
+TEST(MainMenu, TogglesWorkUnderAnOverlayAndAreRemembered) {
+  const SavedGame saved;
+  {
+    Playthrough game{saved.start("mainmenu")};
+    game.tap("helpButton").tap("soundBtn");
+    EXPECT_EQ(game.masterVolume(), 0);
+    EXPECT_TRUE(game.musicPlaying());
+    EXPECT_FALSE(game.tap("/musicBtn").musicPlaying());
+  }
+  Playthrough game{saved.start()};
+  game.awaitScene("mainmenu").tap("muteBtn");
+  EXPECT_EQ(game.masterVolume(), 1);
+  EXPECT_FALSE(game.musicPlaying());
+  game.tap("playButton").tap("buttonone").tap("buttonone").awaitScene("level1");
+  EXPECT_FALSE(game.musicPlaying());
+}
+
+void expectButtonsClear(const Playthrough& game) {
+  struct Box {
+    std::string name;
+    Vec2 centre;
+    Size size;
+  };
+  const Size screen = game.stage().screen;
+  std::vector<Box> boxes{{"the banner", {screen.width / 2, screen.height - 20}, {300, 40}}};
+  for (const SeenObject& button : game.objects(&SeenObject::touchable)) {
+    const Box box{button.image()->path, button.screen, button.size()};
+    for (const Box& other : boxes) {
+      const Vec2 gap = box.centre - other.centre;
+      const Vec2 least = box.size.centre() + other.size.centre() - Vec2{0.01, 0.01};
+      EXPECT_TRUE(std::abs(gap.x) >= least.x || std::abs(gap.y) >= least.y)
+          << box.name << " overlaps " << other.name << " at " << screen.width << " by "
+          << screen.height;
+    }
+    boxes.push_back(box);
+  }
+}
+
+TEST(MainMenu, NoButtonLiesUnderTheBannerOrAnotherButton) {
+  const SavedGame saved{{{"level_2_lock", 1},
+                         {"level_3_lock", 1},
+                         {"level_4_lock", 1},
+                         {"level_5_lock", 1},
+                         {"level_6_lock", 1}}};
+  for (const Device& device : allDevices()) {
+    Playtest::Options options = saved.start("mainmenu");
+    options.device = device;
+    Playthrough game{options};
+    expectButtonsClear(game);
+    expectButtonsClear(game.tap("helpButton"));
+    expectButtonsClear(game.tap("closebtn").tap("playButton"));
+    expectButtonsClear(game.tap("buttonone"));
+  }
+}
+
+}  // namespace
+}  // namespace kingfall

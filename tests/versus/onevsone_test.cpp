@@ -1,0 +1,57 @@
+#include "support/marksman.h"
+
+namespace kingfall {
+namespace {
+
+using enum Touch::Phase;
+
+TEST(Versus, Player1WinsWithABlueBalance) {
+  Playthrough game{"onevsone"};
+  playMatch(game, Side::home);
+  ASSERT_TRUE(game.shows("victory_title"));
+  EXPECT_TRUE(game.shows("bluescore_border2"));
+  EXPECT_FALSE(game.shows("_star") || game.shows("high_score") || game.shows("next_level"));
+  EXPECT_GT(game.data().get("versushighscore"), 25'000);
+  EXPECT_EQ(game.data().get("wins"), 0);
+  game.tap("replay_level").awaitScene("reloader").awaitScene("onevsone");
+}
+
+TEST(Versus, Player2BreaksThroughAndWinsWithARedBalance) {
+  Playthrough game{"onevsone"};
+  playMatch(game, Side::enemy);
+  ASSERT_TRUE(game.shows("victory_title"));
+  EXPECT_TRUE(game.shows("redscore_border2"));
+  EXPECT_THAT(game.texts(), testing::ElementsAre(testing::MatchesRegex("[0-9]+,[0-9]+")));
+  for (const char* field : {"versushighscore", "blocks_broken", "loss"}) {
+    EXPECT_EQ(game.data().get(field), 0) << field;
+  }
+}
+
+TEST(Versus, TheTitleStaysAwayOnceThePanHasClearedIt) {
+  Playthrough game{"onevsone"};
+  EXPECT_EQ(game.awaitImage("versus_explanation").sceneTime(), 900);
+  const auto isTitle = [](const SeenObject& object) {
+    return object.image() && object.image()->path == "images/onevsone_title.png";
+  };
+  EXPECT_EQ(game.wait(1s).objects(isTitle).at(0).alpha, 0);
+}
+
+TEST(Versus, Player2DragsTheBarrelUpAndTheLeverDownAndCannotPause) {
+  Playthrough game{"onevsone"};
+  game.awaitTurn().tap("/sword_small").awaitTurn();
+  EXPECT_FALSE(game.shows("pauseBtn") || game.takesTouches("new_cannon") ||
+               game.takesTouches("/sword_small"));
+
+  const SeenObject cannon = game.find("enemy_cannon");
+  game.press("enemy_cannon").touch(moved, cannon.screen - Vec2{0, 30}).liftAt({0, 0});
+  EXPECT_NEAR(cannon.shape->rotation, 21, 1);
+
+  // Down past the height of its foot, where the finger's angle jumps from -180 to 180.
+  const SeenObject lever = game.find("enemy_sword");
+  game.touch(began, {lever.screen.x, 280}).touch(moved, {lever.screen.x, 310});
+  EXPECT_NEAR(lever.shape->rotation, 36, 1);
+  EXPECT_TRUE(game.liftAt({0, 0}).awaitTurn().shows("pauseBtn"));
+}
+
+}  // namespace
+}  // namespace kingfall
