@@ -140,6 +140,7 @@ void Battle::onKingImpact(Side side, const Impact& impact) {
   if (phase_ == Phase::over || impact.force < kingStruckForce) return;
   const Outcome outcome = side == Side::enemy ? Outcome::victory : Outcome::defeat;
 
+  setPhase(Phase::over);
   halt();
   panels_.close();
   adBanner_.hide();
@@ -155,7 +156,6 @@ void Battle::onKingImpact(Side side, const Impact& impact) {
 }
 
 void Battle::halt() {
-  setPhase(Phase::over);
   fireTimer_.cancel();
   turnEndTimer_.cancel();
   damage_.stop();
@@ -163,6 +163,7 @@ void Battle::halt() {
 }
 
 void Battle::leave(PanelButton button) {
+  phase_ = Phase::over;  // directly, so that the buttons fade out as they are
   halt();
   camera_.stop();
   adBanner_.hide();

@@ -58,7 +58,8 @@ void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
 
   open(Veil::dimmed);
   frames_.add({folder + (victory ? "win_bg.png" : "lose_bg.png"), size, centre});
-  score.moveToPanel(frames_, scoreCentre);
+  frames_.toBack();  // under the dimmer, wherever the level has that
+  score.moveToPanel(contents_, scoreCentre);
   contents_.add(victory ? Picture{folder + "victory_title.png", {257, 79}, centre - Vec2{0, 48}}
                         : Picture{folder + "defeat_title.png", {220, 75}, centre - Vec2{0, 50}});
   if (newHighScore) contents_.add({folder + "high_score.png", {345, 67}, centre + Vec2{0, 90}});

@@ -33,7 +33,8 @@ MainMenu::MainMenu(Stage& stage, GameState& gamestate)
   Group& view = stage.view;
   const Vec2 centre = stage.screen.centre();
   view.add({"images/QD_background.png", {600, 480}, centre});
-  view.add({"images/NEW_TITLE.png", {404, 83}, centre - Vec2{0, 115}});
+  view.add({"images/title_castles.png", {600, 480}, centre});
+  mainTitle_ = &view.add({"images/NEW_TITLE.png", {404, 83}, centre - Vec2{0, 115}});
   const TogglePlaces toggles = togglePlaces(stage.screen);
   soundToggle_.emplace(stage, gamestate, view, "images/", toggles.sound);
   addMusicToggle(toggles.music);
@@ -42,12 +43,12 @@ MainMenu::MainMenu(Stage& stage, GameState& gamestate)
   helpBtn_ = &view.add({"images/helpButton.png", {186, 65}, centre + Vec2{0, 87}});
 
   const MenuActions actions{
-      .closed = [this] { enableButtons(); },
+      .closed = [this] { showTitleScreen(); },
       .leave = [this](Image& button, const std::string& scene) { leave(button, scene); }};
   levelSelection_.emplace(stage, actions);
   scoreBoard_.emplace(stage, actions);
   helpOverlay_.emplace(stage, gamestate, actions);
-  enableButtons();
+  showTitleScreen();
 }
 
 void MainMenu::addMusicToggle(Vec2 at) {
@@ -76,20 +77,22 @@ void MainMenu::applyMusicSetting() {
   }
 }
 
-void MainMenu::enableButtons() {
+void MainMenu::showTitleScreen() {
   const auto opening = [this](auto& overlay) {
     return [this, &overlay] {
-      disableButtons();
+      coverTitleScreen();
       stage_.speaker.play(tapSound);
       overlay->open();
     };
   };
+  mainTitle_->visible = true;
   playBtn_->onTap(opening(levelSelection_));
   scoreBtn_->onTap(opening(scoreBoard_));
   helpBtn_->onTap(opening(helpOverlay_));
 }
 
-void MainMenu::disableButtons() {
+void MainMenu::coverTitleScreen() {
+  mainTitle_->visible = false;  // it would peep over the panels
   for (Image* button : {playBtn_, scoreBtn_, helpBtn_}) button->onTap(nullptr);
 }
 

@@ -19,13 +19,14 @@ class MainMenu : public Scene {
  private:
   void addMusicToggle(Vec2 at);
   void applyMusicSetting();
-  void enableButtons();
-  void disableButtons();
+  void showTitleScreen();
+  void coverTitleScreen();
   void leave(Image& button, const std::string& scene);
 
   Stage& stage_;
   GameState& gamestate_;
   Ad adBanner_;
+  Image* mainTitle_ = nullptr;
   Image* playBtn_ = nullptr;
   Image* scoreBtn_ = nullptr;
   Image* helpBtn_ = nullptr;

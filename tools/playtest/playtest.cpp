@@ -67,8 +67,8 @@ std::vector<std::string> Playtest::takeConsole() {
   return std::exchange(console_, {});
 }
 
-sdl::Window& Playtest::window() {
-  if (!window_) window_.emplace(sdl::Window::Kind::offscreen, "Playtest", pixels_, assets_, font_);
+sdl::Window& Playtest::window(sdl::Window::Kind kind) {
+  if (!window_) window_.emplace(kind, "Playtest", pixels_, assets_, font_);
   return *window_;
 }
 

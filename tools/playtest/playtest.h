@@ -59,7 +59,7 @@ class Playtest : private Speaker {
   std::vector<std::string> takeConsole();
 
   // Opened when first asked for, at the device's pixels.
-  sdl::Window& window();
+  sdl::Window& window(sdl::Window::Kind kind = sdl::Window::Kind::offscreen);
 
  private:
   void load(const std::string& path) override;

@@ -1,0 +1,247 @@
+// How light the game is. scripts/benchmark runs this; README.md has the figures.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <string_view>
+
+#include "platform/folders.h"
+#include "platform/sdl/mixer.h"
+#include "playtest/playtest.h"
+#include "progress/campaign.h"
+#include "shell/config.h"
+
+namespace kingfall {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+constexpr auto level1 = "level1";
+constexpr auto level15 = "third_level5";
+constexpr std::string_view firstFrameFlag = "--first-frame";
+constexpr int flightFrames = 60;
+
+template <typename Action>
+double secondsFor(Action&& action) {
+  const auto start = Clock::now();
+  action();
+  return Seconds{Clock::now() - start}.count();
+}
+
+double residentMegabytes() {
+  double pages = 0;
+  std::ifstream{"/proc/self/statm"} >> pages >> pages;
+  return pages * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+double heapMegabytes() {
+  const auto heap = mallinfo2();
+  return static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
+}
+
+// Queues the touches for whatever the battle offers: an OK, guns to raise, a lever to pull, or the
+// fire button. Returns whether that fires.
+bool takeTurn(Playtest& game) {
+  bool fires = false;
+  for (const SeenObject& control : game.objects(&SeenObject::touchable)) {
+    const auto is = [&](const char* name) {
+      return control.image()->path.find(name) != std::string::npos;
+    };
+    if (!is("cannon") && !is("sword") && !is("ok_button") && !is("fire_button")) continue;
+    fires = fires || is("sword") || is("fire_button");
+
+    const int degrees = is("sword")    ? 70
+                        : is("cannon") ? 28 + static_cast<int>(control.shape->rotation / 0.9)
+                                       : 0;
+    Vec2 finger = control.screen;
+    game.runtime().touch({Touch::Phase::began, finger});
+    for (int i = 0; i < degrees; ++i) {
+      finger = control.at() + rotated(finger - control.at(), -1);
+      game.runtime().touch({Touch::Phase::moved, finger});
+    }
+    game.runtime().touch({Touch::Phase::ended, finger});
+  }
+  return fires;
+}
+
+void launchBalls(Playtest& game) {
+  while (!takeTurn(game)) game.runtime().frame();
+  game.runtime().frame();
+  game.runtime().frame();
+}
+
+// Each iteration reports the mean of one flight's frames.
+template <typename Step>
+void timeFlight(benchmark::State& state, const char* scene, Step step) {
+  Playtest game{{.scene = scene}};
+  for ([[maybe_unused]] auto iteration : state) {
+    game.runtime().scenes.start(scene);
+    game.runtime().data.flush();
+    launchBalls(game);
+    double seconds = 0;
+    for (int i = 0; i < flightFrames; ++i) seconds += step(game);
+    state.SetIterationTime(seconds / flightFrames);
+  }
+  state.counters["bodies"] = static_cast<double>(game.stage().physics.bodies().size());
+}
+
+void frameOfLogic(benchmark::State& state, const char* scene) {
+  timeFlight(state, scene,
+             [](Playtest& game) { return secondsFor([&] { game.runtime().frame(); }); });
+}
+
+void physicsStepAlone(benchmark::State& state, const char* scene) {
+  timeFlight(state, scene,
+             [](Playtest& game) { return secondsFor([&] { game.stage().physics.step(); }); });
+}
+
+// The renderer only queues while painting; the driver works when the frame is presented.
+void issuingDraws(benchmark::State& state, const char* scene) {
+  timeFlight(state, scene, [](Playtest& game) {
+    game.runtime().frame();
+    // Once unmeasured, since a picture's first appearance loads its texture.
+    game.window().paint(game.runtime());
+    game.window().present();
+    const double seconds = secondsFor([&] { game.window().paint(game.runtime()); });
+    game.window().present();
+    return seconds;
+  });
+}
+
+void enterAndDraw(Playtest& game, const std::string& scene) {
+  game.runtime().scenes.start(scene);
+  game.window().paint(game.runtime());
+  game.window().present();
+}
+
+void enteringCold(benchmark::State& state, const char* scene) {
+  Playtest game{{.scene = "reloader"}};
+  for ([[maybe_unused]] auto iteration : state) {
+    enterAndDraw(game, "reloader");
+    state.SetIterationTime(secondsFor([&] { enterAndDraw(game, scene); }));
+  }
+}
+
+// What the game's own start-up does, up to the first frame on the screen.
+[[noreturn]] void showFirstFrame() {
+  const TemporaryFolder documents;
+  Playtest game{{.documents = documents.path()}};
+  sdl::Window& window = game.window(sdl::Window::Kind::desktop);
+  const sdl::Mixer mixer{findAssetsFolder(applicationName), [](const std::string&) {}};
+  game.runtime().frame();
+  window.paint(game.runtime());
+  window.present();
+  std::filesystem::remove_all(documents.path());
+  _exit(EXIT_SUCCESS);
+}
+
+void startToFirstFrame(benchmark::State& state) {
+  std::string program = "/proc/self/exe";
+  std::string flag{firstFrameFlag};
+  const std::array<char*, 3> arguments{program.data(), flag.data(), nullptr};
+  for ([[maybe_unused]] auto iteration : state) {
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ) == 0) {
+      waitpid(child, &status, 0);
+    }
+    if (status != 0) return state.SkipWithError("the game did not start");
+  }
+}
+
+// Half a minute of battle in a real window, paced by the wall clock.
+void realWindow(benchmark::State& state, const char* scene) {
+  constexpr int frames = 30 * framesPerSecond;
+  Playtest game{{.scene = scene}};
+  sdl::Window& window = game.window(sdl::Window::Kind::desktop);
+  enterAndDraw(game, scene);
+
+  std::vector<Clock::time_point> times;
+  double mostResident = 0;
+  game.stage().everyFrame.add([&] {
+    times.push_back(Clock::now());
+    if (times.size() == frames) std::raise(SIGTERM);
+    if (times.size() % framesPerSecond != 0) return;
+    mostResident = std::max(mostResident, residentMegabytes());
+    takeTurn(game);
+  });
+  const std::clock_t start = std::clock();
+  for ([[maybe_unused]] auto iteration : state) window.run(game.runtime());
+
+  const double seconds = Seconds{times.back() - times.front()}.count();
+  int late = 0;
+  for (std::size_t i = 1; i < times.size(); ++i)
+    late += times[i] - times[i - 1] > framePeriod * 3 / 2;
+  state.counters["frames a second"] = static_cast<double>(times.size() - 1) / seconds;
+  state.counters["late frames"] = late;
+  state.counters["% of a core"] =
+      100.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / seconds;
+  state.counters["resident MB"] = mostResident;
+}
+
+void memoryOverSceneChanges(benchmark::State& state) {
+  Playtest game{{.scene = "mainmenu"}};
+  const auto tour = [&] {
+    for (const CampaignLevel& level : campaign()) enterAndDraw(game, level.scene);
+    for (const char* scene : {"castleplay", "onevsone", "castlebuilder", "reloader", "mainmenu"}) {
+      enterAndDraw(game, scene);
+    }
+  };
+  tour();
+  state.counters["heap MB, first round"] = heapMegabytes();
+  state.counters["resident MB, first round"] = residentMegabytes();
+  for ([[maybe_unused]] auto iteration : state) tour();
+  state.counters["heap MB, 200 changes later"] = heapMegabytes();
+  state.counters["resident MB, 200 changes later"] = residentMegabytes();
+}
+
+void registerAll() {
+  using Measure = void (*)(benchmark::State&, const char*);
+  const auto add = [](const std::string& name, Measure measure, const char* scene) {
+    return benchmark::RegisterBenchmark((name + "/" + scene).c_str(), measure, scene);
+  };
+  constexpr auto microseconds = benchmark::kMicrosecond;
+  constexpr auto milliseconds = benchmark::kMillisecond;
+
+  for (const char* scene : {level1, level15}) {
+    add("FrameOfLogic", frameOfLogic, scene)->UseManualTime()->Iterations(200)->Unit(microseconds);
+    add("PhysicsStepAlone", physicsStepAlone, scene)
+        ->UseManualTime()
+        ->Iterations(200)
+        ->Unit(microseconds);
+  }
+  add("IssuingDraws", issuingDraws, level15)->UseManualTime()->Iterations(3)->Unit(microseconds);
+  for (int round = 1; round <= roundCount; ++round) {
+    const char* finale = levelsOfRound(round).back().scene;
+    add("EnteringCold", enteringCold, finale)->UseManualTime()->Iterations(10)->Unit(milliseconds);
+    add("RealWindow", realWindow, finale)->Iterations(1)->Unit(milliseconds);
+  }
+  benchmark::RegisterBenchmark("StartToFirstFrame", startToFirstFrame)
+      ->UseRealTime()
+      ->Iterations(10)
+      ->Unit(milliseconds);
+  benchmark::RegisterBenchmark("MemoryOverSceneChanges", memoryOverSceneChanges)
+      ->Iterations(8)
+      ->Unit(milliseconds);
+}
+
+}  // namespace
+}  // namespace kingfall
+
+int main(int argc, char** argv) {
+  if (argc == 2 && argv[1] == kingfall::firstFrameFlag) kingfall::showFirstFrame();
+  kingfall::registerAll();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
