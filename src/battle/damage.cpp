@@ -33,6 +33,8 @@ const LayerRule& ruleOf(const Brick& brick) {
 
 Damage::Damage(const Arena& arena, Castles& castles, Score& score)
     : arena_(arena), castles_(castles), score_(score) {
+  arena.stage.expectedImages.insert(
+      {arena.level.home.brickBurst.sheet, arena.level.enemy.brickBurst.sheet});
   arena.stage.speaker.load(arena.level.sounds.cracking);
   arena.stage.speaker.load(arena.level.sounds.brickBoom);
 }

@@ -32,6 +32,8 @@ Shots::Shots(const Arena& arena, Side side, const Armament& armament,
       balls_.emplace_back(barrel, gun, body);
     }
   }
+  arena.stage.expectedImages.insert(
+      {army_.shot.flash.sheet, army_.shot.trail.sheet, army_.shot.blast.sheet});
   arena.stage.speaker.load(arena.level.sounds.explosion);
   arena.stage.everyFrame.add([this] { moveTrails(); });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "platform/console.h"
 #include "platform/frame_listeners.h"
 #include "platform/group.h"
@@ -48,6 +51,8 @@ class Stage : public Services {
   Group& view = root.add<Group>();  // its position is the camera
   Group& hud = root.add<Group>();   // over the view, fixed to the screen
   Pointer pointer{root};
+  // Images that will be needed in the thick of the action, and are worth loading at entry.
+  std::set<std::string> expectedImages;
   Timers timers;
   FrameListeners everyFrame;
   World physics;

@@ -32,10 +32,10 @@ void HelpOverlay::addStatistic(int row, const std::string& label, const std::str
   const double y = 0.19 + 0.12 * row;
   auto& name = page_.add<Text>(stage_.font, label, 22, white);
   name.anchor = {0, 0.5};
-  name.position = stage_.screen.point(0.1, y);
+  name.position = stage_.screen.point(0.085, y);
   auto& figure = page_.add<Text>(stage_.font, formatThousands(value), 35, white);
   figure.anchor = {1, 0.5};
-  figure.position = stage_.screen.point(0.9, y);
+  figure.position = stage_.screen.point(0.915, y);
 }
 
 Image& HelpOverlay::addMode(double x, const Picture& label, const std::string& button) {

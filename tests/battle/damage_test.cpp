@@ -1,3 +1,6 @@
+#include <fstream>
+#include <sstream>
+
 #include "support/playthrough.h"
 
 namespace kingfall {
@@ -70,6 +73,12 @@ TEST_F(Bricks, LostAtHomeCostPointsButNeverBelowZero) {
   game.wait(2700ms);
   EXPECT_LT(game.find("minus_5000").alpha, 0.7);
   EXPECT_FALSE(game.wait(250ms).shows("minus_5000"));
+}
+
+TEST(Popups, ReadWhatALostInnerLayerCostsWhateverTheirFileIsCalled) {
+  std::ostringstream manifest;
+  manifest << std::ifstream{MANIFEST}.rdbuf();
+  EXPECT_THAT(manifest.str(), testing::ContainsRegex("images/minus_5000.png[^\n]*-6,500"));
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Words = std::vector<std::string>;
 
+struct BadCommand : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 Json number(double value) {
   const bool whole = value == std::trunc(value) && std::abs(value) < 1e15;
   return whole ? Json(static_cast<std::int64_t>(value)) : Json(value);
@@ -83,7 +87,7 @@ Json state(Playtest& playtest, const Words& filters) {
 
 void frames(Playtest& playtest, const Words& arguments) {
   const auto count = arguments.size() == 1 ? parseNumber<unsigned>(arguments[0]) : std::nullopt;
-  if (!count) throw std::invalid_argument{"usage: frames N"};
+  if (!count) throw BadCommand{"usage: frames N"};
   for (unsigned i = 0; i < *count; ++i) playtest.runtime().frame();
 }
 
@@ -96,7 +100,7 @@ void touch(Playtest& playtest, const Words& arguments) {
     const auto y = parseNumber<double>(arguments[2]);
     if (x && y) return playtest.runtime().touch({phases.at(arguments[0]), {*x, *y}});
   }
-  throw std::invalid_argument{"usage: touch began|moved|ended|cancelled X Y"};
+  throw BadCommand{"usage: touch began|moved|ended|cancelled X Y"};
 }
 
 // The file's name is the rest of the line, spaces and all.
@@ -104,8 +108,12 @@ void picture(Playtest& playtest, std::istream& rest) {
   std::string file;
   std::getline(rest >> std::ws, file);
   file.erase(file.find_last_not_of(" \t\r") + 1);
-  if (file.empty()) throw std::invalid_argument{"usage: picture FILE"};
-  playtest.window().savePicture(playtest.runtime(), file);
+  if (file.empty()) throw BadCommand{"usage: picture FILE"};
+  try {
+    playtest.window().savePicture(playtest.runtime(), file);
+  } catch (const std::runtime_error& failure) {
+    throw BadCommand{failure.what()};
+  }
 }
 
 Json carryOut(Playtest& playtest, const std::string& line) {
@@ -124,7 +132,7 @@ Json carryOut(Playtest& playtest, const std::string& line) {
   } else if (command == "picture") {
     picture(playtest, input);
   } else {
-    throw std::invalid_argument{"unknown command \"" + command + "\""};
+    throw BadCommand{"unknown command \"" + command + "\""};
   }
 
   const Director& scenes = playtest.runtime().scenes;
@@ -141,7 +149,7 @@ std::string answer(Playtest& playtest, const std::string& line) {
   Json json;
   try {
     json = carryOut(playtest, line);
-  } catch (const std::exception& error) {
+  } catch (const BadCommand& error) {
     json = {{"error", error.what()}};
   }
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);

@@ -6,6 +6,7 @@ Level level3() {
   Level level = salvoLevel("level3", 2);
   level.power = {.powerFactor = 6.8, .leverGain = 12};
   level.opponent.enemyForce = {1350, 1370};
+  level.enemy.raises.atParking.push_back(Prop::homeLever);
   level.ending.victory.bannerAt = 0ms;
   level.ending.defeat.bannerAt = 0ms;
 

@@ -7,6 +7,8 @@ Level level4() {
   level.opening.titleFadeStep = 75ms;
   level.power = {.powerFactor = 6.8, .leverGain = 12};
   level.opponent.enemyForce = {1350, 1410};
+  level.enemy.raises.atParking.push_back(Prop::homeLever);
+  doubleFirstGrassStrip(level.field);
   shortenValleyFloor(level.field);
 
   placeKing(level.home, -82, 175, 222);

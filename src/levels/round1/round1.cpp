@@ -91,10 +91,15 @@ Level extraModeLevel() {
   for (const Side side : bothSides) {
     for (Wall& wall : level.army(side).walls) wall.material.turning = Turning::none;
   }
+  doubleFirstGrassStrip(level.field);
   level.look.resultScoreFrame = "score_border2.png";
   level.ending.victory.bannerAt.reset();
   level.ending.defeat.bannerAt.reset();
   return level;
+}
+
+void doubleFirstGrassStrip(Field& field) {
+  field.grass.insert(field.grass.begin(), field.grass.front());
 }
 
 void shortenValleyFloor(Field& field) {

@@ -20,6 +20,7 @@ Level salvoLevel(std::string_view scene, int ballsPerShot);
 // The third level as the custom castle and the two-player battle take it over.
 Level extraModeLevel();
 
+void doubleFirstGrassStrip(Field& field);
 void shortenValleyFloor(Field& field);
 Picture room(const std::string& image, Size size, Vec2 at);
 // The lever of the first level, which is broader than the later one.

@@ -2,12 +2,31 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <future>
 #include <utility>
 
 #include "platform/folders.h"
 
 namespace kingfall::sdl {
+
+namespace {
+
+// The rows that are not wholly clear, with one more either side for the filter to blend into.
+Image::Region paintedRegion(const SDL_Surface& surface) {
+  const auto clear = [&](std::ptrdiff_t y) {
+    const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
+    return std::all_of(row, row + std::ptrdiff_t{4} * surface.w,
+                       [](Uint8 byte) { return byte == 0; });
+  };
+  int top = 0;
+  int bottom = surface.h;
+  while (top < bottom && clear(top)) ++top;
+  while (top < bottom && clear(bottom - 1)) --bottom;
+  return {{0, (top - 1.0) / surface.h}, {1, (bottom + 1.0) / surface.h}};
+}
+
+}  // namespace
 
 Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font)
     : renderer_(renderer), assets_(std::move(assets)), font_(font) {
@@ -70,7 +89,8 @@ Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {
       }
     }
   }
-  return {std::move(surface), opaque};
+  const Image::Region painted = paintedRegion(*surface);
+  return {std::move(surface), opaque, painted};
 }
 
 Textures::Pixels Textures::decode(const std::string& path) const {
@@ -95,7 +115,7 @@ Texture Textures::upload(const Pixels& pixels) const {
                                 "Cannot make a texture")};
   SDL_UpdateTexture(texture.get(), nullptr, surface.pixels, surface.pitch);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  return {std::move(texture), pixels.opaque};
+  return {std::move(texture), pixels.opaque, pixels.painted};
 }
 
 }  // namespace kingfall::sdl

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/image.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/system_font.h"
 
@@ -15,6 +16,7 @@ namespace kingfall::sdl {
 struct Texture {
   TextureHandle handle;
   bool opaque = false;
+  Image::Region painted;  // all else is clear
 };
 
 // The textures of images, by path, and of text. Their alpha is premultiplied, which is what keeps
@@ -37,6 +39,7 @@ class Textures {
   struct Pixels {
     SurfaceHandle surface;
     bool opaque = false;
+    Image::Region painted;
   };
 
   struct Lettering {

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <csignal>
 #include <string_view>
 #include <thread>
 
@@ -82,6 +83,9 @@ Size Window::pixels() const {
 void Window::run(Runtime& runtime) {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::duration_cast<Clock::duration>(framePeriod);
+
+  // SDL turns SIGTERM into a request to quit; closing the terminal should save the game too.
+  std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
 
   Events events{*parts_->window, runtime};
   auto due = Clock::now();
