@@ -9,8 +9,8 @@ namespace fs = std::filesystem;
 
 fs::path findAssetsFolder(const std::string& application) {
   const fs::path programs = fs::read_symlink("/proc/self/exe").parent_path();
-  const fs::path beside = programs / "assets";
-  const fs::path installed = programs.parent_path() / "share" / application / "assets";
+  fs::path beside = programs / "assets";
+  fs::path installed = programs.parent_path() / "share" / application / "assets";
   if (fs::is_directory(beside)) return beside;
   if (fs::is_directory(installed)) return installed;
   throw std::runtime_error{"No assets in " + beside.string() + " or " + installed.string()};

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <string_view>
 
 #include "platform/folders.h"
@@ -238,10 +239,13 @@ void registerAll() {
 }  // namespace
 }  // namespace kingfall
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc == 2 && argv[1] == kingfall::firstFrameFlag) kingfall::showFirstFrame();
   kingfall::registerAll();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+} catch (const std::exception& error) {
+  std::cerr << error.what() << '\n';
+  return EXIT_FAILURE;
 }

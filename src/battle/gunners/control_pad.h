@@ -17,22 +17,25 @@ class ControlPad {
     std::function<void()> fire;
   };
 
-  ControlPad(Stage& stage, Group& parent, const std::string& folder, const Actions& actions);
+  ControlPad(Stage& stage, Group& parent, const std::string& folder, Actions actions);
 
   // Disarming ends a hold.
   void setArmed(bool armed);
 
  private:
-  struct Button {
+  struct Arrow {
     Image& image;
-    Shape::TouchHandler handler;
+    Time period;
+    const std::function<void(int)>& step;
+    int direction;
   };
 
-  Shape::TouchHandler whileHeld(Time period, const std::function<void()>& step);
+  void onArrowTouch(const Arrow& arrow, const Touch& touch);
 
   Timers& timers_;
+  Actions actions_;
   Group& pad_;
-  std::vector<Button> buttons_;
+  std::vector<Arrow> arrows_;
   Subscription hold_;
 };
 
