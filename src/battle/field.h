@@ -22,8 +22,8 @@ struct Parallax {
   // When they stand still again after a shot.
   enum class Rest { atEnemyTurnEnd, onArrivalHome, onEveryArrival, never };
 
-  double origin = 380;
-  Time from{};
+  double origin = 380;  // the x of the home guns
+  Time from{};          // when they start to move, after the entry
   Rest rest = Rest::onArrivalHome;
 };
 

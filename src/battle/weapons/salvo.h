@@ -4,9 +4,10 @@
 
 namespace kingfall {
 
+constexpr Time salvoInterval = 250ms;
+
 // The single-shot gun, firing `count` balls one after another behind one flash.
 inline Gun salvo(Gun gun, int count) {
-  constexpr Time salvoInterval = 250ms;
   Barrel later = gun.barrels.front();
   later.flash.reset();
   for (int i = 1; i < count; ++i) {

@@ -82,7 +82,7 @@ Level salvoLevel(std::string_view scene, int ballsPerShot) {
     Weapon& weapon = level.army(side).weapon;
     weapon = {salvo(weapon[0], ballsPerShot)};
   }
-  level.enemy.turn.length = 2450ms + 250ms * ballsPerShot;
+  level.enemy.turn.length += salvoInterval * (ballsPerShot - 1);
   return level;
 }
 

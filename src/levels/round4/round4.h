@@ -16,6 +16,10 @@ Level tankLevel(std::string_view scene);
 Level doubleBarrelLevel(std::string_view scene);
 Level turretLevel(std::string_view scene);
 
+// The heart of each fortress, which all five levels share, with what a level builds around it.
+std::vector<Wall> homeKeep(const std::vector<Wall>& outworks);
+std::vector<Wall> enemyKeep(const std::vector<Wall>& outworks);
+
 Level level1();
 Level level2();
 Level level3();
