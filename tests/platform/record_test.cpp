@@ -150,7 +150,9 @@ TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
   for (int kills = 0; kills < 200; ++kills) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    while (child == 0) file().write(generation(++latest));
+    if (child == 0) {
+      for (;;) file().write(generation(++latest));
+    }
     std::this_thread::sleep_for(random.draw({0, 20'000}) * 1us);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
