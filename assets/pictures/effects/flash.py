@@ -103,11 +103,8 @@ def steam_blast(palette):
         steam = cloud(_billowing(plan, time, burn=0.2), colours, SKY)
         power = dwindling(time, 0.08, 0.4)
         jets = [Tongue(0, way * 44j * power, 10 * power, 3 * time, way * 2) for way in (1, -1)]
-        radius, width = 20 + 28 * thrown(time / 0.3), 3.5 * dwindling(time, 0, 0.3)
-        shock = f'<circle r="{radius:.2f}" fill="none" stroke="#fff" stroke-width="{width:.2f}"/>'
         return (
             glow(0, 49, colours.fire.body, 0.6 * dwindling(time, 0, 0.3))
-            + faded(0.8, shock)
             + faded(1 - 0.65 * ramp(time, 0.5, 1), steam)
             + flame(jets, colours.fire)
             + _star(1.4 * time, colours.fire, 2 * [48, 33, 40, 33])

@@ -95,8 +95,8 @@ def _member(name):
     return f'<g id="cast-{name}" transform="translate({-x} {-y})">{body}</g>'
 
 
-def staged(scene, **values):
-    """The drawing `scene`.svg of this folder, with everyone whom it calls for."""
-    svg = with_values(with_includes((FOLDER / f"{scene}.svg").read_text(), FOLDER), values)
+def staged(sheet, **values):
+    """The drawing `sheet`.svg of this folder, with everyone whom it calls for."""
+    svg = with_values(with_includes((FOLDER / f"{sheet}.svg").read_text(), FOLDER), values)
     members = "".join(map(_member, sorted(set(re.findall(r'href="#cast-([\w-]+)"', svg)))))
     return f"{svg[: svg.rindex('</svg>')]}<defs>{members}</defs></svg>"
