@@ -1,5 +1,7 @@
 #include "shell/help_overlay.h"
 
+#include <algorithm>
+
 #include "progress/fields.h"
 #include "progress/format_thousands.h"
 #include "progress/scene_names.h"
@@ -40,8 +42,8 @@ void HelpOverlay::addStatistic(int row, const std::string& label, const std::str
 
 Image& HelpOverlay::addMode(double x, const Picture& label, const std::string& button) {
   const Size tile = tileSize(stage_.screen);
-  // As low as the banner allows.
-  const Vec2 at = stage_.screen.point(x, 1) - Vec2{0, 40 + tile.height / 2};
+  const double clearOfBanner = stage_.screen.height - 40 - tile.height / 2;
+  const Vec2 at{stage_.screen.width * x, std::min(stage_.screen.height * 0.755, clearOfBanner)};
   page_.add(label).position = at - Vec2{0, tile.height / 2 + 14};
 
   const auto lock = stage_.data.get(field::extraModesLock);
