@@ -146,8 +146,8 @@ void Battle::onKingImpact(Side side, const Impact& impact) {
   adBanner_.hide();
   // The camera follows balls from the shot to the end of that turn; a glide always stops.
   const bool following = !batteries_[turn_].shots.parked();
-  if (!following || level_.army(turn_).shot.cameraAtEnd[outcome] == Following::stops)
-    camera_.stop();
+  const Following camera = level_.army(turn_).shot.cameraAtEnd[outcome];
+  if (!following || camera == Following::stops) camera_.stop();
   for (const Side shooter : bothSides) batteries_[shooter].shots.onKingStruck(outcome);
 
   ending_.play(outcome, impact.other.shape().position, [this, outcome] {
