@@ -50,6 +50,11 @@ double heapMegabytes() {
   return static_cast<double>(heap.uordblks + heap.hblkhd) / 1e6;
 }
 
+// A real one: offscreen, the driver puts its work off and keeps every texture until it has to draw.
+sdl::Window& windowOf(Playtest& game) {
+  return game.window(sdl::Window::Kind::desktop);
+}
+
 // Queues the touches for whatever the battle offers: an OK, guns to raise, a lever to pull, or the
 // fire button. Returns whether that fires.
 bool takeTurn(Playtest& game) {
@@ -111,18 +116,18 @@ void issuingDraws(benchmark::State& state, const char* scene) {
   timeFlight(state, scene, [](Playtest& game) {
     game.runtime().frame();
     // Once unmeasured, since a picture's first appearance loads its texture.
-    game.window().paint(game.runtime());
-    game.window().present();
-    const double seconds = secondsFor([&] { game.window().paint(game.runtime()); });
-    game.window().present();
+    windowOf(game).paint(game.runtime());
+    windowOf(game).present();
+    const double seconds = secondsFor([&] { windowOf(game).paint(game.runtime()); });
+    windowOf(game).present();
     return seconds;
   });
 }
 
 void enterAndDraw(Playtest& game, const std::string& scene) {
   game.runtime().scenes.start(scene);
-  game.window().paint(game.runtime());
-  game.window().present();
+  windowOf(game).paint(game.runtime());
+  windowOf(game).present();
 }
 
 void enteringCold(benchmark::State& state, const char* scene) {
@@ -137,7 +142,7 @@ void enteringCold(benchmark::State& state, const char* scene) {
 [[noreturn]] void showFirstFrame() {
   const TemporaryFolder documents;
   Playtest game{{.documents = documents.path()}};
-  sdl::Window& window = game.window(sdl::Window::Kind::desktop);
+  sdl::Window& window = windowOf(game);
   const sdl::Mixer mixer{findAssetsFolder(applicationName), [](const std::string&) {}};
   game.runtime().frame();
   window.paint(game.runtime());
@@ -164,7 +169,7 @@ void startToFirstFrame(benchmark::State& state) {
 void realWindow(benchmark::State& state, const char* scene) {
   constexpr int frames = 30 * framesPerSecond;
   Playtest game{{.scene = scene}};
-  sdl::Window& window = game.window(sdl::Window::Kind::desktop);
+  sdl::Window& window = windowOf(game);
   enterAndDraw(game, scene);
 
   std::vector<Clock::time_point> times;

@@ -3,7 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <future>
+#include <iterator>
 #include <utility>
 
 #include "platform/folders.h"
@@ -11,6 +14,9 @@
 namespace kingfall::sdl {
 
 namespace {
+
+// Few, because each holds on to freed memory in a heap of its own.
+constexpr std::size_t decodingThreads = 3;
 
 // The rows that are not wholly clear, with one more either side for the filter to blend into.
 Image::Region paintedRegion(const SDL_Surface& surface) {
@@ -43,12 +49,20 @@ void Textures::setSuffixes(std::vector<std::string> suffixes) {
 void Textures::keepOnly(const std::set<std::string>& paths) {
   std::erase_if(images_, [&](const auto& entry) { return !paths.contains(entry.first); });
 
-  std::map<std::string, std::future<Pixels>> decoding;
-  for (const std::string& path : paths) {
-    if (images_.contains(path)) continue;
-    decoding[path] = std::async(std::launch::async, [this, &path] { return decode(path); });
-  }
-  for (auto& [path, pixels] : decoding) images_[path] = upload(pixels.get());
+  std::vector<std::string> missing;
+  std::ranges::copy_if(paths, std::back_inserter(missing),
+                       [this](const std::string& path) { return !images_.contains(path); });
+
+  std::vector<Pixels> decoded(missing.size());
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    for (std::size_t i = next++; i < missing.size(); i = next++) decoded[i] = decode(missing[i]);
+  };
+  std::array<std::future<void>, decodingThreads> workers;
+  for (auto& worker : workers) worker = std::async(std::launch::async, work);
+  for (auto& worker : workers) worker.get();
+
+  for (std::size_t i = 0; i < missing.size(); ++i) images_[missing[i]] = upload(decoded[i]);
 }
 
 const Texture& Textures::image(const std::string& path) {
