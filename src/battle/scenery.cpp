@@ -28,9 +28,13 @@ void Scenery::restParallax(Parallax::Rest moment) {
 }
 
 void Scenery::addDistance(Group& distance) {
-  for (const Picture* picture :
-       {&field_.upperSky, &field_.sky, &field_.haze, &field_.outerMountains.enemy,
-        &field_.outerMountains.home, &field_.farMountains, &field_.nearMountains}) {
+  distance.add(field_.upperSky);
+  // The sky and its haze never move against each other, so they can be drawn as one picture.
+  auto& sky = distance.add<Group>();
+  sky.arrangement = Group::Arrangement::fixed;
+  for (const Picture* picture : {&field_.sky, &field_.haze}) sky.add(*picture);
+  for (const Picture* picture : {&field_.outerMountains.enemy, &field_.outerMountains.home,
+                                 &field_.farMountains, &field_.nearMountains}) {
     distance.add(*picture);
   }
   backdrops_.enemy = &distance.add(field_.backdrop);

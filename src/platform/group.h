@@ -19,6 +19,10 @@ struct Surroundings {
 // Nodes that move, fade and hide together. Later ones are drawn over earlier ones.
 class Group : public Node {
  public:
+  // Whether the children keep their places, sizes and looks relative to one another, so that a
+  // painter may compose them into one picture once and draw that instead.
+  enum class Arrangement { changing, fixed };
+
   Group() : Node(Kind::group) {}
   ~Group() override { clear(); }
 
@@ -38,16 +42,29 @@ class Group : public Node {
   // Calls `visit(shape, surroundings)` for every shape, hidden ones too, from back to front.
   template <typename Visit>
   void forEachShape(Visit&& visit, const Surroundings& outer = {}) const {
-    const Surroundings inner{outer.offset + position, outer.alpha * alpha,
-                             outer.visible && visible};
+    forEachShapeEntering([](const Group&, const Surroundings&) { return true; }, visit, outer);
+  }
+  // Likewise, but enters only the groups for which `enter(group, what is around it)` is true.
+  template <typename Enter, typename Visit>
+  void forEachShapeEntering(Enter&& enter, Visit&& visit, const Surroundings& outer = {}) const {
+    const Surroundings inner = surroundingsWithin(outer);
     for (const auto& child : children_) {
       if (child->kind() == Kind::group) {
-        static_cast<const Group&>(*child).forEachShape(visit, inner);
+        const auto& group = static_cast<const Group&>(*child);
+        if (enter(group, inner)) {
+          group.forEachShapeEntering(enter, visit, inner);
+        }
       } else {
         visit(static_cast<const Shape&>(*child), inner);
       }
     }
   }
+  // What the group and those around it do to its children.
+  Surroundings surroundingsWithin(const Surroundings& outer) const {
+    return {outer.offset + position, outer.alpha * alpha, outer.visible && visible};
+  }
+
+  Arrangement arrangement = Arrangement::changing;
 
  private:
   friend class Node;

@@ -23,6 +23,8 @@ class Image : public Shape {
   struct Region {
     Vec2 topLeft{0, 0};
     Vec2 bottomRight{1, 1};
+
+    bool operator==(const Region&) const = default;
   };
 
   explicit Image(const Picture& picture) : Shape(Kind::image), path(picture.path) {

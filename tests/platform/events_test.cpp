@@ -76,5 +76,22 @@ TEST_F(WindowEvents, LosingTheFocusCancelsTheTouch) {
   EXPECT_TRUE(game.controlsOn());
 }
 
+TEST_F(WindowEvents, WhateverHappensToTheWindowCallsForTheScreenToBeDrawnAfresh) {
+  events.dispatch(pixels);  // whatever the new window has had
+  EXPECT_TRUE(events.exposed()) << "a new window";
+  EXPECT_FALSE(events.exposed());
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, lever);
+  EXPECT_FALSE(events.exposed()) << "a touch";
+
+  for (const Uint8 happening : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESIZED,
+                                SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    send({.window = {.type = SDL_WINDOWEVENT, .event = happening}});
+    EXPECT_TRUE(events.exposed()) << int{happening};
+    EXPECT_FALSE(events.exposed()) << int{happening};
+  }
+  send({.type = SDL_RENDER_TARGETS_RESET});
+  EXPECT_TRUE(events.exposed()) << "lost textures";
+}
+
 }  // namespace
 }  // namespace kingfall

@@ -36,6 +36,12 @@ bool Events::dispatch(Size pixels) {
             event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           onBackground();
         }
+        // Every change to the window may have spoilt what was on it.
+        exposed_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        exposed_ = true;
         break;
       default:
         break;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <utility>
 
 #include "platform/runtime.h"
 
@@ -16,6 +17,9 @@ class Events {
 
   // Passes on all that has happened. Returns false when the game is to end.
   bool dispatch(Size pixels);
+  // Whether the window has shown, changed or uncovered since the last call, so that what is on the
+  // screen may be gone.
+  bool exposed() { return std::exchange(exposed_, false); }
 
  private:
   // A finger's id, or none for the mouse.
@@ -29,6 +33,7 @@ class Events {
   Runtime& runtime_;
   Size pixels_;
   bool down_ = false;
+  bool exposed_ = true;
   Source source_;
   Vec2 last_;
 };

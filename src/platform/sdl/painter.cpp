@@ -9,6 +9,8 @@ namespace {
 
 // Pictures may bleed into the letterbox's margins, as far as this about the centre.
 constexpr Size bleed{600, 480};
+// Drivers promise no larger texture than this.
+constexpr int largestTexture = 4096;
 
 int rounded(double value) {
   return static_cast<int>(std::lround(value));
@@ -21,29 +23,16 @@ SDL_Rect drawableArea(Size pixels, double scale) {
           rounded(width), rounded(height)};
 }
 
+// The box around the corners: its top left and bottom right.
+std::array<Vec2, 2> boxOf(const std::array<Vec2, 4>& corners) {
+  const auto [left, right] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+  const auto [top, bottom] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+  return {Vec2{left, top}, Vec2{right, bottom}};
+}
+
 bool overlaps(const std::array<Vec2, 4>& quad, const SDL_Rect& area) {
-  const auto [left, right] = std::minmax({quad[0].x, quad[1].x, quad[2].x, quad[3].x});
-  const auto [top, bottom] = std::minmax({quad[0].y, quad[1].y, quad[2].y, quad[3].y});
-  return right > area.x && left < area.x + area.w && bottom > area.y && top < area.y + area.h;
-}
-
-std::array<Vec2, 4> cornersOf(const SDL_Rect& area) {
-  const Vec2 origin{static_cast<double>(area.x), static_cast<double>(area.y)};
-  const Size size{static_cast<double>(area.w), static_cast<double>(area.h)};
-  return {origin, origin + size.point(1, 0), origin + size.point(1, 1), origin + size.point(0, 1)};
-}
-
-// Whether the rectangle has all the points inside it.
-bool covers(const std::array<Vec2, 4>& rectangle, const std::array<Vec2, 4>& points) {
-  const auto within = [&](Vec2 point, Vec2 corner) {
-    const Vec2 side = corner - rectangle[0];
-    const Vec2 offset = point - rectangle[0];
-    const double along = offset.x * side.x + offset.y * side.y;
-    return along >= 0 && along <= side.x * side.x + side.y * side.y;
-  };
-  return std::ranges::all_of(points, [&](Vec2 point) {
-    return within(point, rectangle[1]) && within(point, rectangle[3]);
-  });
+  const auto [low, high] = boxOf(quad);
+  return high.x > area.x && low.x < area.x + area.w && high.y > area.y && low.y < area.y + area.h;
 }
 
 SDL_Color premultiplied(Colour colour, double alpha) {
@@ -51,11 +40,32 @@ SDL_Color premultiplied(Colour colour, double alpha) {
   return {scaled(colour.red), scaled(colour.green), scaled(colour.blue), scaled(255)};
 }
 
+Uint32 packed(SDL_Color colour) {
+  return static_cast<Uint32>(colour.r) << 24 | static_cast<Uint32>(colour.g) << 16 |
+         static_cast<Uint32>(colour.b) << 8 | colour.a;
+}
+
 SDL_FPoint point(Vec2 at) {
   return {static_cast<float>(at.x), static_cast<float>(at.y)};
 }
 
+// SDL refuses a whole shape for one coordinate a hair outside the texture.
+SDL_FPoint texel(Vec2 at) {
+  return point({std::clamp(at.x, 0.0, 1.0), std::clamp(at.y, 0.0, 1.0)});
+}
+
+// Cells of about eight content units, so that a brick covers a few of them whole.
+int cellFor(double scale) {
+  return std::max(8, 1 << rounded(std::log2(8 * scale)));
+}
+
 }  // namespace
+
+bool Painter::Quad::upright() const {
+  constexpr double tolerance = 1e-6;
+  return std::abs(corners[1].y - corners[0].y) < tolerance &&
+         std::abs(corners[3].x - corners[0].x) < tolerance;
+}
 
 Painter::Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font)
     : renderer_(renderer),
@@ -70,29 +80,35 @@ Painter::Painter(SDL_Renderer& renderer, std::filesystem::path assets, const Sys
   SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void Painter::paint(const Runtime& runtime, Size pixels) {
+bool Painter::paint(const Runtime& runtime, Size pixels) {
   const Letterbox letterbox{runtime.screen.content, pixels};
   prepareTextures(runtime, letterbox.scale());
+  clip_ = drawableArea(pixels, letterbox.scale());
+  cell_ = cellFor(letterbox.scale());
+
+  quads_.clear();
+  queue(runtime.scenes.stage().root, letterbox);
+  queue(runtime.ads.layer(), letterbox);
+  textures_.sweepLettering();
+
+  const Uint8 darkness = premultiplied(black, 1 - runtime.scenes.brightness()).a;
+  Frame frame = frameOf(pixels, darkness);
+  if (drawn_ == frame) return false;
+  drawn_ = std::move(frame);
 
   SDL_RenderSetClipRect(&renderer_, nullptr);
   SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(&renderer_);
-  clip_ = drawableArea(pixels, letterbox.scale());
   SDL_RenderSetClipRect(&renderer_, &clip_);
 
-  const auto visit = [&](const Shape& shape, const Surroundings& around) {
-    if (shape.visible && around.visible) queue(shape, around, letterbox);
-  };
-  quads_.clear();
-  runtime.scenes.stage().root.forEachShape(visit);
-  runtime.ads.layer().forEachShape(visit);
-  for (const Quad& quad : quads_) draw(quad);
-  textures_.sweepLettering();
+  cull();
+  for (const Piece& piece : pieces_) draw(quads_[piece.quad], piece);
 
-  if (const double darkness = 1 - runtime.scenes.brightness(); darkness > 0) {
-    SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, premultiplied(black, darkness).a);
+  if (darkness > 0) {
+    SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, darkness);
     SDL_RenderFillRect(&renderer_, nullptr);
   }
+  return true;
 }
 
 // A new scene's pictures are loaded while the screen is black, so that the camera never waits for
@@ -102,9 +118,11 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
   for (const ImageVariant& variant : runtime.screen.variants) {
     if (scale >= variant.fromScale) suffixes.push_back(variant.suffix);
   }
+  if (suffixes != textures_.suffixes()) composites_.clear();
   textures_.setSuffixes(std::move(suffixes));
 
   if (std::exchange(preparedVisit_, runtime.scenes.visit()) == runtime.scenes.visit()) return;
+  composites_.clear();
   std::set<std::string> paths = runtime.scenes.stage().expectedImages;
   runtime.scenes.stage().root.forEachShape([&](const Shape& shape, const Surroundings& around) {
     if (shape.kind() == Node::Kind::image && shape.visible && around.visible) {
@@ -112,6 +130,17 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
     }
   });
   textures_.keepOnly(paths);
+}
+
+void Painter::queue(const Group& root, const Letterbox& letterbox) {
+  root.forEachShapeEntering(
+      [&](const Group& group, const Surroundings& around) {
+        if (group.arrangement == Group::Arrangement::changing) return true;
+        return !queueComposite(group, around, letterbox);
+      },
+      [&](const Shape& shape, const Surroundings& around) {
+        if (shape.visible && around.visible) queue(shape, around, letterbox);
+      });
 }
 
 void Painter::queue(const Shape& shape, const Surroundings& around, const Letterbox& letterbox) {
@@ -136,36 +165,281 @@ void Painter::queue(const Shape& shape, const Surroundings& around, const Letter
     quad.texture = &textures_.lettering(text.content(), pixelSize);
     quad.colour = premultiplied(text.colour, alpha);
   }
-
-  // Without a graphics card every pixel counts, so what is wholly hidden is dropped: a sky behind
-  // another, or a brick's inner layer.
-  if (quad.solid()) {
-    if (covers(quad.corners, cornersOf(clip_))) quads_.clear();
-    if (!quads_.empty() && covers(quad.corners, quads_.back().corners)) quads_.pop_back();
-  }
   quads_.push_back(quad);
 }
 
-void Painter::draw(const Quad& quad) {
-  // Only the part of the picture that has any paint on it.
-  const Image::Region& painted = quad.texture->painted;
-  const auto [from, to] = quad.region;
-  const Vec2 low{std::max(from.x, painted.topLeft.x), std::max(from.y, painted.topLeft.y)};
-  const Vec2 high{std::min(to.x, painted.bottomRight.x), std::min(to.y, painted.bottomRight.y)};
-  if (low.x >= high.x || low.y >= high.y) return;
+// Returns false if the group cannot be composed, and is to be drawn layer by layer.
+bool Painter::queueComposite(const Group& group, const Surroundings& around,
+                             const Letterbox& letterbox) {
+  const Surroundings within = group.surroundingsWithin(around);
+  if (!within.visible) return true;
+  const Composite* made = composite(group);
+  if (!made) return false;
 
-  const Vec2 across = (quad.corners[1] - quad.corners[0]) * (1 / (to.x - from.x));
-  const Vec2 down = (quad.corners[3] - quad.corners[0]) * (1 / (to.y - from.y));
-  const Vec2 origin = quad.corners[0] - across * from.x - down * from.y;
-  const auto vertex = [&](double u, double v) {
-    return SDL_Vertex{point(origin + across * u + down * v), quad.colour, point({u, v})};
+  const double alpha = std::min(1.0, around.alpha);
+  if (alpha <= 0) return true;
+  const Vec2 exact = letterbox.toPixels(within.offset);
+  const Vec2 origin{std::round(exact.x), std::round(exact.y)};
+  Quad quad{made->corners};
+  for (Vec2& corner : quad.corners) corner = origin + corner * letterbox.scale();
+  if (!overlaps(quad.corners, clip_)) return true;
+  quad.texture = &made->texture;
+  quad.colour = premultiplied(white, alpha);
+  quads_.push_back(quad);
+  return true;
+}
+
+// The group's layers drawn into one texture, made again whenever one of them changes.
+const Painter::Composite* Painter::composite(const Group& group) {
+  std::vector<Quad> layers;
+  bool composable = true;
+  group.forEachShape(
+      [&](const Shape& shape, const Surroundings& around) {
+        const double alpha = std::min(1.0, shape.alpha * around.alpha);
+        if (!shape.visible || !around.visible || alpha <= 0) return;
+        if (shape.kind() != Node::Kind::image) {
+          composable = false;
+          return;
+        }
+        const auto& image = static_cast<const Image&>(shape);
+        Quad quad{shape.corners(), &textures_.image(image.path), image.region(),
+                  premultiplied(white, alpha)};
+        for (Vec2& corner : quad.corners) corner += around.offset;
+        composable = composable && quad.upright();
+        layers.push_back(quad);
+      },
+      Surroundings{.offset = Vec2{} - group.position});
+  if (!composable || layers.empty()) return nullptr;
+
+  std::vector<Look> looks;
+  for (const Quad& layer : layers) {
+    looks.push_back({layer.corners, layer.texture->serial, layer.region, packed(layer.colour)});
+  }
+  const auto found = composites_.find(&group);
+  if (found != composites_.end() && found->second.layers == looks) return &found->second;
+  if (found != composites_.end()) composites_.erase(found);
+
+  // The texels of the finest layer, in each direction, and the composite's texels lie on them: the
+  // finest layer looks exactly as it did, and the others are coarser and change more slowly.
+  Vec2 density;
+  Vec2 grid;
+  std::array<Vec2, 2> extent = boxOf(layers.front().corners);
+  for (const Quad& layer : layers) {
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(layer.texture->handle.get(), nullptr, nullptr, &width, &height);
+    const auto [low, high] = boxOf(layer.corners);
+    const Vec2 size = high - low;
+    const auto [from, to] = layer.region;
+    const Vec2 texels{width * std::abs(to.x - from.x) / size.x,
+                      height * std::abs(to.y - from.y) / size.y};
+    if (texels.x > density.x) grid.x = low.x;
+    if (texels.y > density.y) grid.y = low.y;
+    density = {std::max(density.x, texels.x), std::max(density.y, texels.y)};
+    extent = {Vec2{std::min(extent[0].x, low.x), std::min(extent[0].y, low.y)},
+              Vec2{std::max(extent[1].x, high.x), std::max(extent[1].y, high.y)}};
+  }
+  const auto onGrid = [&](double at, double origin, double perUnit, auto round) {
+    return origin + round((at - origin) * perUnit) / perUnit;
+  };
+  // A layer whose edge fell between two texels would come out softened.
+  const auto alignedTo = [&](double at, double origin, double perUnit) {
+    const double texels = (at - origin) * perUnit;
+    return std::abs(texels - std::round(texels)) < 1e-3;
+  };
+  for (const Quad& layer : layers) {
+    for (const Vec2 corner : boxOf(layer.corners)) {
+      if (!alignedTo(corner.x, grid.x, density.x) || !alignedTo(corner.y, grid.y, density.y)) {
+        return nullptr;
+      }
+    }
+  }
+  const auto floor = [](double value) { return std::floor(value); };
+  const auto ceil = [](double value) { return std::ceil(value); };
+  extent = {Vec2{onGrid(extent[0].x, grid.x, density.x, floor),
+                 onGrid(extent[0].y, grid.y, density.y, floor)},
+            Vec2{onGrid(extent[1].x, grid.x, density.x, ceil),
+                 onGrid(extent[1].y, grid.y, density.y, ceil)}};
+  const Vec2 size = extent[1] - extent[0];
+  const int width = rounded(size.x * density.x);
+  const int height = rounded(size.y * density.y);
+  if (width < 1 || height < 1 || width > largestTexture || height > largestTexture) return nullptr;
+
+  TextureHandle target{SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_TARGET, width, height)};
+  const SurfaceHandle pixels{
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)};
+  if (!target || !pixels || SDL_SetRenderTarget(&renderer_, target.get()) != 0) return nullptr;
+  SDL_RenderSetClipRect(&renderer_, nullptr);
+  SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, SDL_ALPHA_TRANSPARENT);
+  SDL_RenderClear(&renderer_);
+  for (Quad layer : layers) {
+    for (Vec2& corner : layer.corners) {
+      corner = {(corner.x - extent[0].x) * density.x, (corner.y - extent[0].y) * density.y};
+    }
+    draw(layer, boxOf(layer.corners), !layer.solid());
+  }
+  const bool read = SDL_RenderReadPixels(&renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                         pixels->pixels, pixels->pitch) == 0;
+  SDL_SetRenderTarget(&renderer_, nullptr);
+  SDL_RenderSetClipRect(&renderer_, &clip_);
+  if (!read) return nullptr;
+
+  SDL_SetTextureScaleMode(target.get(), SDL_ScaleModeLinear);
+  const Vec2 low = extent[0];
+  const Vec2 high = extent[1];
+  Composite& made = composites_[&group];
+  made = {std::move(looks),
+          {low, Vec2{high.x, low.y}, high, Vec2{low.x, high.y}},
+          textures_.adopt(std::move(target), *pixels)};
+  return &made;
+}
+
+Painter::Frame Painter::frameOf(Size pixels, Uint8 darkness) const {
+  Frame frame{pixels, darkness, {}};
+  frame.looks.reserve(quads_.size());
+  for (const Quad& quad : quads_) {
+    frame.looks.push_back({quad.corners, quad.texture->serial, quad.region, packed(quad.colour)});
+  }
+  return frame;
+}
+
+// Decides, from the front to the back, what of each quad is to be drawn: nothing where an opaque
+// picture in front already covers a cell of the screen or where the picture is clear, without
+// blending where it is opaque, and blended elsewhere.
+void Painter::cull() {
+  const int columns = (clip_.w + cell_ - 1) / cell_;
+  const int rows = (clip_.h + cell_ - 1) / cell_;
+  covered_.assign(static_cast<std::size_t>(columns) * rows, 0);
+  pieces_.clear();
+  const auto covered = [&](int column, int row) -> char& {
+    return covered_[static_cast<std::size_t>(row) * columns + column];
+  };
+  const auto cellAt = [&](double pixel, int origin, int cells) {
+    return std::clamp(static_cast<int>(std::floor((pixel - origin) / cell_)), 0, cells);
+  };
+
+  for (std::size_t index = quads_.size(); index-- > 0;) {
+    const Quad& quad = quads_[index];
+    const auto [low, high] = boxOf(quad.corners);
+    // A box that ends on a cell's edge takes none of the next, for all the rounding in its corners.
+    constexpr double slack = 1e-6;
+    const int left = cellAt(low.x + slack, clip_.x, columns);
+    const int right = cellAt(std::ceil(high.x - slack) - 1, clip_.x, columns - 1) + 1;
+    const int top = cellAt(low.y + slack, clip_.y, rows);
+    const int bottom = cellAt(std::ceil(high.y - slack) - 1, clip_.y, rows - 1) + 1;
+
+    if (!quad.upright()) {
+      bool seen = false;
+      for (int row = top; row < bottom && !seen; ++row) {
+        for (int column = left; column < right && !seen; ++column) seen = !covered(column, row);
+      }
+      if (seen) pieces_.push_back({index, {}, !quad.solid()});
+      continue;
+    }
+
+    const Vec2 from = quad.corners[0];
+    const Vec2 span{quad.corners[1].x - from.x, quad.corners[3].y - from.y};
+    const auto [regionFrom, regionTo] = quad.region;
+    const auto textureAt = [&](Vec2 pixel) {
+      return Vec2{regionFrom.x + (pixel.x - from.x) / span.x * (regionTo.x - regionFrom.x),
+                  regionFrom.y + (pixel.y - from.y) / span.y * (regionTo.y - regionFrom.y)};
+    };
+    const bool canCover = quad.colour.a == SDL_ALPHA_OPAQUE;
+    for (int row = top; row < bottom; ++row) {
+      const int cellTop = clip_.y + row * cell_;
+      const int cellBottom = std::min(cellTop + cell_, clip_.y + clip_.h);
+      const double pieceTop = std::max(low.y, static_cast<double>(cellTop));
+      const double pieceBottom = std::min(high.y, static_cast<double>(cellBottom));
+      int runStart = -1;
+      bool runBlended = false;
+      const auto endRun = [&](int column) {
+        if (runStart < 0) return;
+        const int x = clip_.x + runStart * cell_;
+        const int end = std::min(clip_.x + column * cell_, clip_.x + clip_.w);
+        pieces_.push_back({index, {x, cellTop, end - x, cellBottom - cellTop}, runBlended});
+        runStart = -1;
+      };
+      for (int column = left; column < right; ++column) {
+        const int cellLeft = clip_.x + column * cell_;
+        const int cellRight = std::min(cellLeft + cell_, clip_.x + clip_.w);
+        Coverage::Kind kind = Coverage::Kind::clear;
+        if (!covered(column, row)) {
+          const double pieceLeft = std::max(low.x, static_cast<double>(cellLeft));
+          const double pieceRight = std::min(high.x, static_cast<double>(cellRight));
+          kind = quad.texture->coverage.of(textureAt({pieceLeft, pieceTop}),
+                                           textureAt({pieceRight, pieceBottom}));
+          if (kind == Coverage::Kind::opaque && !canCover) kind = Coverage::Kind::mixed;
+          const bool whole = pieceLeft <= cellLeft && pieceRight >= cellRight &&
+                             pieceTop <= cellTop && pieceBottom >= cellBottom;
+          if (kind == Coverage::Kind::opaque && whole) covered(column, row) = 1;
+        }
+        const bool blended = kind == Coverage::Kind::mixed;
+        if (kind == Coverage::Kind::clear || (runStart >= 0 && blended != runBlended)) {
+          endRun(column);
+        }
+        if (kind != Coverage::Kind::clear && runStart < 0) {
+          runStart = column;
+          runBlended = blended;
+        }
+      }
+      endRun(right);
+    }
+  }
+  std::ranges::reverse(pieces_);
+}
+
+void Painter::draw(const Quad& quad, const Piece& piece) {
+  if (piece.cells.w == 0) {
+    // Only the part of the picture that has any paint on it.
+    const Image::Region& painted = quad.texture->painted;
+    const auto [from, to] = quad.region;
+    const Vec2 low{std::max(from.x, painted.topLeft.x), std::max(from.y, painted.topLeft.y)};
+    const Vec2 high{std::min(to.x, painted.bottomRight.x), std::min(to.y, painted.bottomRight.y)};
+    if (low.x >= high.x || low.y >= high.y) return;
+
+    const Vec2 across = (quad.corners[1] - quad.corners[0]) * (1 / (to.x - from.x));
+    const Vec2 down = (quad.corners[3] - quad.corners[0]) * (1 / (to.y - from.y));
+    const Vec2 origin = quad.corners[0] - across * from.x - down * from.y;
+    const auto vertex = [&](double u, double v) {
+      return SDL_Vertex{point(origin + across * u + down * v), quad.colour, texel({u, v})};
+    };
+    const std::array vertices{vertex(low.x, low.y), vertex(high.x, low.y), vertex(high.x, high.y),
+                              vertex(low.x, high.y)};
+    constexpr std::array indices{0, 1, 2, 0, 2, 3};
+    SDL_Texture* texture = quad.texture->handle.get();
+    SDL_SetTextureBlendMode(texture, piece.blended ? premultipliedBlend_ : SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(&renderer_, texture, vertices.data(), vertices.size(), indices.data(),
+                       indices.size());
+    return;
+  }
+  const auto [low, high] = boxOf(quad.corners);
+  const SDL_Rect& cells = piece.cells;
+  draw(quad,
+       {Vec2{std::max(low.x, static_cast<double>(cells.x)),
+             std::max(low.y, static_cast<double>(cells.y))},
+        Vec2{std::min(high.x, static_cast<double>(cells.x + cells.w)),
+             std::min(high.y, static_cast<double>(cells.y + cells.h))}},
+       piece.blended);
+}
+
+// Draws the part of an upright quad that lies in the box.
+void Painter::draw(const Quad& quad, std::array<Vec2, 2> box, bool blended) {
+  const auto [low, high] = box;
+  if (low.x >= high.x || low.y >= high.y) return;
+  const Vec2 from = quad.corners[0];
+  const Vec2 span{quad.corners[1].x - from.x, quad.corners[3].y - from.y};
+  const auto [regionFrom, regionTo] = quad.region;
+  const auto vertex = [&](double x, double y) {
+    const Vec2 onTexture{regionFrom.x + (x - from.x) / span.x * (regionTo.x - regionFrom.x),
+                         regionFrom.y + (y - from.y) / span.y * (regionTo.y - regionFrom.y)};
+    return SDL_Vertex{point({x, y}), quad.colour, texel(onTexture)};
   };
   const std::array vertices{vertex(low.x, low.y), vertex(high.x, low.y), vertex(high.x, high.y),
                             vertex(low.x, high.y)};
   constexpr std::array indices{0, 1, 2, 0, 2, 3};
-
   SDL_Texture* texture = quad.texture->handle.get();
-  SDL_SetTextureBlendMode(texture, quad.solid() ? SDL_BLENDMODE_NONE : premultipliedBlend_);
+  SDL_SetTextureBlendMode(texture, blended ? premultipliedBlend_ : SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(&renderer_, texture, vertices.data(), vertices.size(), indices.data(),
                      indices.size());
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -9,12 +10,20 @@
 
 namespace kingfall::sdl {
 
-// Draws the runtime's display list with a renderer.
+// Draws the runtime's display list with a renderer, each pixel about once, and only when the
+// picture has changed.
 class Painter {
  public:
   Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font);
 
-  void paint(const Runtime& runtime, Size pixels);
+  // Draws the present frame, unless it would look exactly like the last one drawn. Returns whether
+  // it drew, and so whether there is anything to present.
+  bool paint(const Runtime& runtime, Size pixels);
+  // Makes the next paint draw everything afresh, as the screen may have lost what was on it.
+  void invalidate() {
+    drawn_.reset();
+    composites_.clear();
+  }
 
  private:
   // A shape as it lands on the screen.
@@ -24,18 +33,62 @@ class Painter {
     Image::Region region;
     SDL_Color colour{};
 
-    bool solid() const { return texture->opaque && colour.a == SDL_ALPHA_OPAQUE; }
+    bool solid() const { return texture->opaque() && colour.a == SDL_ALPHA_OPAQUE; }
+    bool upright() const;
+  };
+
+  // What makes one frame look different from another.
+  struct Look {
+    std::array<Vec2, 4> corners;
+    std::uint64_t texture = 0;
+    Image::Region region;
+    Uint32 colour = 0;
+
+    bool operator==(const Look&) const = default;
+  };
+
+  struct Frame {
+    Size pixels;
+    Uint8 darkness = 0;
+    std::vector<Look> looks;
+
+    bool operator==(const Frame&) const = default;
+  };
+
+  // A fixed group, drawn once into a texture of its own.
+  struct Composite {
+    std::vector<Look> layers;
+    std::array<Vec2, 4> corners;  // in the group's coordinates
+    Texture texture;
+  };
+
+  // A part of a quad to draw, on whole pixels but at its edges.
+  struct Piece {
+    std::size_t quad = 0;
+    SDL_Rect cells{};  // in pixels; empty for the whole quad
+    bool blended = true;
   };
 
   void prepareTextures(const Runtime& runtime, double scale);
+  void queue(const Group& root, const Letterbox& letterbox);
   void queue(const Shape& shape, const Surroundings& around, const Letterbox& letterbox);
-  void draw(const Quad& quad);
+  bool queueComposite(const Group& group, const Surroundings& around, const Letterbox& letterbox);
+  const Composite* composite(const Group& group);
+  Frame frameOf(Size pixels, Uint8 darkness) const;
+  void cull();
+  void draw(const Quad& quad, const Piece& piece);
+  void draw(const Quad& quad, std::array<Vec2, 2> box, bool blended);
 
   SDL_Renderer& renderer_;
   Textures textures_;
   SDL_BlendMode premultipliedBlend_;
   SDL_Rect clip_{};
+  int cell_ = 16;  // in pixels
   std::vector<Quad> quads_;
+  std::vector<Piece> pieces_;
+  std::vector<char> covered_;
+  std::map<const Group*, Composite> composites_;
+  std::optional<Frame> drawn_;
   int preparedVisit_ = 0;
 };
 

@@ -68,16 +68,22 @@ void Textures::keepOnly(const std::set<std::string>& paths) {
 const Texture& Textures::image(const std::string& path) {
   const auto found = images_.find(path);
   if (found != images_.end()) return found->second;
-  return images_[path] = upload(decode(path));
+  Pixels pixels = decode(path);
+  return images_[path] = upload(pixels);
 }
 
 const Texture& Textures::lettering(const std::string& text, int pixelSize) {
   Lettering& entry = letterings_[{text, pixelSize}];
   if (!entry.texture.handle) {
-    entry.texture = upload(premultiplied(SurfaceHandle{font_.render(text, pixelSize)}));
+    Pixels pixels = premultiplied(SurfaceHandle{font_.render(text, pixelSize)});
+    entry.texture = upload(pixels);
   }
   entry.used = true;
   return entry.texture;
+}
+
+Texture Textures::adopt(TextureHandle handle, const SDL_Surface& pixels) {
+  return {std::move(handle), Coverage{pixels}, paintedRegion(pixels), ++uploads_};
 }
 
 void Textures::sweepLettering() {
@@ -90,21 +96,20 @@ Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {
     surface.reset(require(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0),
                           "Cannot convert an image"));
   }
-  bool opaque = true;
   auto* row = static_cast<Uint8*>(surface->pixels);
   for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
     Uint8* pixel = row;
     for (int x = 0; x < surface->w; ++x, pixel += 4) {
       const int alpha = pixel[3];
       if (alpha == SDL_ALPHA_OPAQUE) continue;
-      opaque = false;
       for (int channel = 0; channel < 3; ++channel) {
         pixel[channel] = static_cast<Uint8>((pixel[channel] * alpha + 127) / 255);
       }
     }
   }
+  Coverage coverage{*surface};
   const Image::Region painted = paintedRegion(*surface);
-  return {std::move(surface), opaque, painted};
+  return {std::move(surface), std::move(coverage), painted};
 }
 
 Textures::Pixels Textures::decode(const std::string& path) const {
@@ -122,14 +127,14 @@ Textures::Pixels Textures::decode(const std::string& path) const {
       SurfaceHandle{require(IMG_Load(file.c_str()), "Cannot read " + file.string())});
 }
 
-Texture Textures::upload(const Pixels& pixels) const {
+Texture Textures::upload(Pixels& pixels) {
   const SDL_Surface& surface = *pixels.surface;
   TextureHandle texture{require(SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_RGBA32,
                                                   SDL_TEXTUREACCESS_STATIC, surface.w, surface.h),
                                 "Cannot make a texture")};
   SDL_UpdateTexture(texture.get(), nullptr, surface.pixels, surface.pitch);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  return {std::move(texture), pixels.opaque, pixels.painted};
+  return {std::move(texture), std::move(pixels.coverage), pixels.painted, ++uploads_};
 }
 
 }  // namespace kingfall::sdl

@@ -93,21 +93,26 @@ void Window::run(Runtime& runtime) {
     due = std::max(due, Clock::now() - (mostFramesAtOnce - 1) * period);
     const auto now = Clock::now();
     for (; due <= now; due += period) runtime.frame();
-    paint(runtime);
-    present();
+    if (events.exposed()) invalidate();
+    if (paint(runtime)) present();
     std::this_thread::sleep_until(due);
   }
 }
 
-void Window::paint(const Runtime& runtime) {
-  parts_->painter.paint(runtime, pixels());
+bool Window::paint(const Runtime& runtime) {
+  return parts_->painter.paint(runtime, pixels());
 }
 
 void Window::present() {
   SDL_RenderPresent(parts_->renderer.get());
 }
 
+void Window::invalidate() {
+  parts_->painter.invalidate();
+}
+
 void Window::savePicture(const Runtime& runtime, const std::string& file) {
+  invalidate();
   paint(runtime);
   const Size size = pixels();
   const SurfaceHandle surface{require(

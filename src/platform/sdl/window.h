@@ -26,9 +26,13 @@ class Window {
   // Plays by the wall clock until the window is closed or the process is told to end.
   void run(Runtime& runtime);
 
-  // Queues the present frame's drawing, and hands it to the driver.
-  void paint(const Runtime& runtime);
+  // Queues the present frame's drawing, unless it looks just as the last one drawn. Returns
+  // whether it did, and so whether there is anything to present.
+  bool paint(const Runtime& runtime);
+  // Hands the drawing to the driver.
   void present();
+  // Makes the next paint draw, whether or not anything has changed.
+  void invalidate();
 
   // Draws the present frame into a PNG file.
   void savePicture(const Runtime& runtime, const std::string& file);

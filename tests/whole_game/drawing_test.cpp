@@ -1,0 +1,122 @@
+#include <SDL_image.h>
+
+#include "platform/sdl/handles.h"
+#include "platform/sprite.h"
+#include "playtest/temporary_folder.h"
+#include "support/playthrough.h"
+
+namespace kingfall {
+namespace {
+
+using namespace std::chrono_literals;
+
+sdl::SurfaceHandle loadPicture(const std::filesystem::path& file) {
+  const sdl::SurfaceHandle image{sdl::require(IMG_Load(file.c_str()), file)};
+  return sdl::SurfaceHandle{SDL_ConvertSurfaceFormat(image.get(), SDL_PIXELFORMAT_RGBA32, 0)};
+}
+
+// The main menu stands still until it is touched, so whatever changes it is all that changes.
+struct StillScreen {
+  StillScreen() {
+    game.frames(60);
+    paint();
+  }
+
+  bool paint() { return game.window().paint(game.runtime()); }
+
+  Playthrough game{"mainmenu"};
+};
+
+TEST(Drawing, AStillScreenIsDrawnOnceAndThenNotAgain) {
+  StillScreen screen;
+  auto& game = screen.game;
+  const auto paint = [&] { return screen.paint(); };
+  game.frames(1);
+  EXPECT_FALSE(paint());
+  game.frames(30);
+  EXPECT_FALSE(paint());
+}
+
+TEST(Drawing, AStillScreenIsDrawnAgainInTheFrameAfterAnythingChanges) {
+  StillScreen screen;
+  auto& game = screen.game;
+  const auto paint = [&] { return screen.paint(); };
+  const Sequence flashes{"images/fireSprites.png", {102, 102}, 5, 5, 600ms};
+  auto& sprite = game.stage().root.add<Sprite>(flashes, Vec2{100, 100}, game.stage().timers);
+  ASSERT_TRUE(paint());
+  ASSERT_FALSE(paint());
+
+  const std::vector<std::pair<std::string, std::function<void()>>> changes{
+      {"a touch", [&] { game.tap("soundBtn"); }},
+      {"a timer",
+       [&] {
+         const auto timer = game.stage().timers.after(100ms, [&] { sprite.position.x += 1; });
+         game.frames(2);
+         EXPECT_FALSE(paint()) << "before the timer";
+         game.wait(100ms);
+       }},
+      {"a sprite's frame",
+       [&] {
+         sprite.play();
+         game.frames(3);
+       }},
+      {"a camera move", [&] { game.stage().view.position.x += 2; }},
+      {"a lost screen", [&] { game.window().invalidate(); }},
+  };
+  for (const auto& [change, make] : changes) {
+    SCOPED_TRACE(change);
+    make();
+    EXPECT_TRUE(paint());
+    EXPECT_FALSE(paint());
+  }
+
+  // A fade darkens every frame of it.
+  game.runtime().scenes.goTo("loadmenu", 400ms);
+  for (int frame = 0; frame < 6; ++frame) {
+    game.frames(1);
+    EXPECT_TRUE(paint()) << "frame " << frame << " of the fade";
+  }
+}
+
+// Layers that keep their places are drawn as one picture; it must look as the layers do one by one.
+TEST(Drawing, ComposedLayersLookAsTheyDidOneByOne) {
+  const TemporaryFolder folder;
+  for (const char* scene : {"level1", "second_level1", "third_level1", "fourth_level1"}) {
+    for (const Size pixels : {Size{1140, 640}, Size{2048, 1536}}) {
+      SCOPED_TRACE(scene + (" at " + std::to_string(static_cast<int>(pixels.width))));
+      Playthrough game{{.scene = scene, .device = {"desktop", pixels}}};
+      game.frames(40);
+      const auto picture = [&](const std::string& name) {
+        game.window().savePicture(game.runtime(), folder.path() / name);
+        return loadPicture(folder.path() / name);
+      };
+      const auto composed = picture("composed.png");
+
+      int fixed = 0;
+      game.stage().root.forEachShapeEntering(
+          [&](const Group& group, const Surroundings&) {
+            if (group.arrangement == Group::Arrangement::fixed) {
+              const_cast<Group&>(group).arrangement = Group::Arrangement::changing;
+              ++fixed;
+            }
+            return true;
+          },
+          [](const Shape&, const Surroundings&) {});
+      ASSERT_GT(fixed, 0);
+      const auto layered = picture("layered.png");
+
+      ASSERT_EQ(composed->h * composed->pitch, layered->h * layered->pitch);
+      const auto* a = static_cast<const Uint8*>(composed->pixels);
+      const auto* b = static_cast<const Uint8*>(layered->pixels);
+      int worst = 0;
+      for (int at = 0; at < composed->h * composed->pitch; ++at) {
+        worst = std::max(worst, std::abs(a[at] - b[at]));
+      }
+      // The composed picture holds its colours to eight bits before it is filtered again.
+      EXPECT_LE(worst, 3) << "in any channel of any pixel";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kingfall
