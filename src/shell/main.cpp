@@ -20,7 +20,7 @@ int main() try {
   sdl::Mixer mixer{assets, console};
 
   Game game{{.device = {"desktop", window.pixels()},
-             .documents = documentsFolder(applicationName),
+             .documents = documentsFolder(applicationName, console),
              .seed = std::random_device{}(),
              .speaker = mixer,
              .font = font,
