@@ -20,6 +20,7 @@ namespace kingfall {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -235,7 +236,9 @@ TEST_F(Saving, ThatFailsLeavesTheOldFileAndIsTriedAgain) {
     data.advance(1s);
   }
   EXPECT_EQ(onDisk().at("wins"), 1);
-  EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
+  // Named as the file whose writing failed, which is not the record itself.
+  EXPECT_THAT(console,
+              ElementsAre(AllOf(HasSubstr("Cannot save"), HasSubstr("progress.json.new"))));
   data.advance(1s);
   EXPECT_EQ(onDisk().at("wins"), 2);
 }
