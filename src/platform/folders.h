@@ -1,15 +1,20 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "platform/console.h"
 
 namespace kingfall {
 
 // Beside the executable, or under its install prefix. Throws if it is in neither place.
 std::filesystem::path findAssetsFolder(const std::string& application);
 
-// Where this user's files of the application belong. It need not exist yet.
-std::filesystem::path documentsFolder(const std::string& application);
+// Where this user's files of the application belong. It need not exist yet. None, which is said on
+// the console, where neither the environment nor the password entry names a home folder.
+std::optional<std::filesystem::path> documentsFolder(const std::string& application,
+                                                     const Console& console);
 
 // The file at `path` below `assets`. Throws, naming it, if it is missing.
 std::filesystem::path requireAsset(const std::filesystem::path& assets, const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/ads.h"
@@ -14,7 +15,7 @@ namespace kingfall {
 // What the runtime needs of the machine. A window supplies the real things, a test its own.
 struct Host {
   Device device;
-  std::filesystem::path documents;
+  std::optional<std::filesystem::path> documents;  // none: nothing is saved
   std::uint32_t seed = 1;
   Speaker& speaker;
   const Font& font;

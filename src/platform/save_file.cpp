@@ -1,41 +1,122 @@
 #include "platform/save_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <sstream>
+#include <random>
 #include <system_error>
+#include <utility>
 
 namespace kingfall {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<Fields> parse(const fs::path& path) {
+// A real save is a few kilobytes; anything far larger is no save of ours, and reading it would
+// only hold up the start.
+constexpr off_t largestSave = 1 << 20;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int number) : number_(number) {}
+  Descriptor(Descriptor&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (number_ >= 0) close(number_);
+  }
+  int get() const { return number_; }
+
+ private:
+  int number_;
+};
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::system_error{errno, std::generic_category(), what};
+}
+
+bool isDenial(int error) {
+  return error == EACCES || error == EPERM;
+}
+
+// Links count as they are, even where they lead nowhere.
+bool isThere(const fs::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// What a file holds, as far as it could be read.
+struct Reading {
+  enum class Outcome { absent, read, denied, damaged } outcome;
+  std::string text;
+  std::string why;  // for a file that was denied or damaged
+};
+
+Reading readText(const fs::path& path) {
+  using enum Reading::Outcome;
+  // Looked at before it is opened, since opening a device or a pipe can have effects of its own.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {absent};
+    return {isDenial(errno) ? denied : damaged, {}, std::strerror(errno)};
+  }
+  if (!S_ISREG(info.st_mode)) return {damaged, {}, "not a regular file"};
+  if (info.st_size > largestSave) return {damaged, {}, "far too large for a save"};
+
+  const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (file.get() < 0) {
+    if (errno == ENOENT) return {absent};
+    return {isDenial(errno) ? denied : damaged, {}, std::strerror(errno)};
+  }
+  // It might have been swapped for something else since it was looked at.
+  if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return {damaged, {}, "not a regular file"};
+  }
+
+  std::string text;
+  char chunk[1 << 16];
+  while (text.size() <= static_cast<std::size_t>(largestSave)) {
+    const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+    if (count == 0) break;
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return {damaged, {}, std::strerror(errno)};
+    text.append(chunk, static_cast<std::size_t>(count));
+  }
+  if (text.size() > static_cast<std::size_t>(largestSave)) {
+    return {damaged, {}, "far too large for a save"};
+  }
+  return {read, std::move(text)};
+}
+
+struct Parsed {
+  Fields fields;
+  bool whole = true;  // false if a value was left out
+};
+
+std::optional<Parsed> parse(const std::string& text) {
   // With long double, one field such as 1e999 does not make the whole file unreadable.
   using WideJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                         std::uint64_t, long double>;
-  std::ostringstream text;
-  text << std::ifstream{path}.rdbuf();
-  const auto json = WideJson::parse(text.str(), nullptr, false);
+  const auto json = WideJson::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
 
-  Fields fields;
+  Parsed parsed;
   for (const auto& [name, value] : json.items()) {
     if (value.is_number() &&
         std::abs(value.get<long double>()) <= std::numeric_limits<double>::max()) {
-      fields[name] = value.get<double>();
+      parsed.fields[name] = value.get<double>();
+    } else {
+      parsed.whole = false;
     }
   }
-  return fields;
+  return parsed;
 }
 
 std::string serialise(const Fields& fields) {
@@ -50,17 +131,38 @@ std::string serialise(const Fields& fields) {
   return json.dump(1) + '\n';
 }
 
-void writeAndSync(const fs::path& path, const std::string& text) {
-  const std::unique_ptr<FILE, int (*)(FILE*)> file{std::fopen(path.c_str(), "w"), std::fclose};
-  if (!file || std::fputs(text.c_str(), file.get()) == EOF || std::fflush(file.get()) != 0 ||
-      fsync(fileno(file.get())) != 0) {
-    throw std::system_error{errno, std::generic_category()};
+// Makes a file of our own beside the record, never through a link. Whatever a copy that was killed
+// while saving left under the usual name goes; a folder there stays, and another name is used.
+Descriptor createTemporary(const fs::path& record, fs::path& temporary) {
+  temporary = record.string() + ".new";
+  struct stat info {};
+  if (lstat(temporary.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(temporary.c_str());
+
+  std::random_device random;
+  for (int attempt = 0;; ++attempt) {
+    Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)};
+    if (file.get() >= 0) return file;
+    if (errno != EEXIST || attempt == 10) fail("cannot make " + temporary.string());
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".new-%08x", random());
+    temporary = record.string() + suffix;
   }
+}
+
+void writeAndSync(const Descriptor& file, const fs::path& path, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t count = ::write(file.get(), text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) fail("cannot write " + path.string());
+    done += static_cast<std::size_t>(count);
+  }
+  if (fsync(file.get()) != 0) fail("cannot write " + path.string());
 }
 
 // Makes a rename in the folder outlast a power cut, where the file system allows.
 void syncFolder(const fs::path& folder) {
-  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   fsync(descriptor);
   close(descriptor);
@@ -68,51 +170,76 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-SaveFile::SaveFile(fs::path path, Console console)
+SaveFile::SaveFile(std::optional<fs::path> path, Console console)
     : path_(std::move(path)), console_(std::move(console)) {}
 
 Fields SaveFile::read() {
-  std::error_code error;
-  if (fs::status(path_, error).type() == fs::file_type::not_found) return {};
-  if (auto fields = parse(path_)) return *fields;
+  if (!path_) return {};
+  const Reading reading = readText(*path_);
+  switch (reading.outcome) {
+    case Reading::Outcome::absent:
+      return {};
+    case Reading::Outcome::denied:
+      // Once the permission is mended, all that is in it counts again.
+      console_("Cannot read " + path_->string() + ": " + reading.why +
+               "; it is left as it is, and nothing will be saved");
+      path_.reset();
+      return {};
+    case Reading::Outcome::damaged:
+      asideBecause_ = reading.why;
+      break;
+    case Reading::Outcome::read:
+      if (auto parsed = parse(reading.text)) {
+        if (!parsed->whole) asideBecause_ = "some of its values are not numbers";
+        return std::move(parsed->fields);
+      }
+      asideBecause_ = "not a JSON object";
+      break;
+  }
 
-  damagedInPlace_ = true;
   try {
-    putDamagedAside();
+    putAside(*asideBecause_);
   } catch (const std::system_error& failure) {
-    console_("Cannot read " + path_.string() + ", nor put it aside: " + failure.code().message());
+    console_("Cannot read " + path_->string() + ", nor put it aside: " + failure.what());
   }
   return {};
 }
 
 bool SaveFile::write(const Fields& fields) {
-  const fs::path temporary = path_.string() + ".new";
+  if (!path_) return true;
+  fs::path temporary;
   try {
-    if (damagedInPlace_) putDamagedAside();
-    fs::create_directories(path_.parent_path());
-    writeAndSync(temporary, serialise(fields));
-    fs::rename(temporary, path_);
-    syncFolder(path_.parent_path());
+    struct stat record {};
+    const bool replacing = stat(path_->c_str(), &record) == 0 && S_ISREG(record.st_mode);
+    if (asideBecause_) putAside(*asideBecause_);
+    fs::create_directories(path_->parent_path());
+    const Descriptor file = createTemporary(*path_, temporary);
+    if (replacing) fchmod(file.get(), record.st_mode & 07777);
+    writeAndSync(file, temporary, serialise(fields));
+    fs::rename(temporary, *path_);
+    temporary.clear();
+    syncFolder(path_->parent_path());
     failing_ = false;
   } catch (const std::system_error& failure) {
-    if (!failing_) console_("Cannot save " + path_.string() + ": " + failure.code().message());
+    if (!failing_) console_("Cannot save " + path_->string() + ": " + failure.what());
     failing_ = true;
-    unlink(temporary.c_str());
+    if (!temporary.empty()) unlink(temporary.c_str());
   }
   return !failing_;
 }
 
-void SaveFile::putDamagedAside() {
-  if (fs::exists(path_)) {
+void SaveFile::putAside(const std::string& why) {
+  if (isThere(*path_)) {
     fs::path aside;
     int number = 0;
     do {
-      aside = path_.string() + ".damaged-" + std::to_string(++number);
-    } while (fs::exists(aside));
-    fs::rename(path_, aside);
-    console_("Cannot read " + path_.string() + "; it is kept as " + aside.filename().string());
+      aside = path_->string() + ".damaged-" + std::to_string(++number);
+    } while (isThere(aside));
+    fs::rename(*path_, aside);
+    console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
+             aside.filename().string());
   }
-  damagedInPlace_ = false;
+  asideBecause_.reset();
 }
 
 }  // namespace kingfall

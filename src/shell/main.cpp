@@ -1,26 +1,52 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <random>
 
+#include "platform/folder_lock.h"
 #include "platform/folders.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/system_font.h"
 #include "platform/sdl/window.h"
+#include "platform/standard_streams.h"
 #include "shell/config.h"
 #include "shell/game.h"
+
+namespace {
+
+// Two copies on one folder would save over each other's progress, so the later one leaves.
+int refuseSecondCopy(const std::filesystem::path& documents) {
+  const std::string text = "Kingfall is already running, and saving in " + documents.string() +
+                           ". Close it before starting another.";
+  std::cerr << "kingfall: " << text << std::endl;
+  kingfall::sdl::showMessageBox("Kingfall", text);
+  return EXIT_FAILURE;
+}
+
+}  // namespace
 
 int main() try {
   using namespace kingfall;
 
-  const Console console = [](const std::string& line) { std::cout << line << std::endl; };
+  settleStandardStreams();
+  const Console console = [](const std::string& line) {
+    std::cout << line << std::endl;
+    std::cout.clear();  // a line that could not be written is dropped, and the next one tried
+  };
   const auto assets = findAssetsFolder(applicationName);
+  const auto documents = documentsFolder(applicationName, console);
+  std::optional<FolderLock> lock;
+  if (documents && lock.emplace(*documents).heldElsewhere()) {
+    return refuseSecondCopy(*documents);
+  }
   const sdl::SystemFont font;
   sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font};
   sdl::Mixer mixer{assets, console};
 
   Game game{{.device = {"desktop", window.pixels()},
-             .documents = documentsFolder(applicationName),
+             .documents = documents,
              .seed = std::random_device{}(),
              .speaker = mixer,
              .font = font,

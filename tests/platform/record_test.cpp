@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,13 +14,17 @@
 #include "platform/random.h"
 #include "playtest/temporary_folder.h"
 #include "progress/fields.h"
+#include "support/child_process.h"
 
 namespace kingfall {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::UnorderedElementsAreArray;
 
 std::string contentOf(const fs::path& file) {
   std::ostringstream text;
@@ -108,6 +113,118 @@ TEST_F(Saving, NeverOverwritesADamagedFile) {
   EXPECT_EQ(contentOf(earlier), "from an earlier run");
 }
 
+TEST_F(Saving, KeepsAsItWasReadAFileWhoseValuesAreNotAllNumbers) {
+  const fs::path aside = path.string() + ".damaged-1";
+  for (const std::string text : {R"({"wins": "3", "volume": "0", "level_2_lock": "1"})",
+                                 R"({"wins": 3, "loss": null, "music": true, "volume": [1]})",
+                                 R"({"wins": 3, "loss": 1e999, "music": {"on": 1}})"}) {
+    std::ofstream{path} << text;
+    console.clear();
+    Record{file()};
+    EXPECT_EQ(contentOf(path), text) << "set aside, though nothing was saved over it";
+    EXPECT_THAT(console, IsEmpty());
+
+    Record{file()}.set("blocks_broken", 1);
+    EXPECT_EQ(contentOf(aside), text);
+    EXPECT_THAT(console, ElementsAre(HasSubstr(aside.filename())));
+    EXPECT_EQ(onDisk().at("blocks_broken"), 1);
+    fs::remove(aside);
+  }
+}
+
+TEST_F(Saving, SetsAsideWhatIsNoRegularFileOrFarTooLarge) {
+  alarm(20);  // a pipe, or a device without end, must not hold up the start for ever
+  const std::vector<std::pair<std::string, std::function<void()>>> places{
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", path); }},
+      {"a folder", [&] { fs::create_directory(path); }},
+      {"a file of 2 MB",
+       [&] { std::ofstream{path} << R"({"wins": 1)" << std::string(2 << 20, ' ') << '}'; }},
+  };
+  const fs::path aside = path.string() + ".damaged-1";
+  for (const auto& [what, make] : places) {
+    make();
+    console.clear();
+    Record data{file()};
+    EXPECT_THAT(data.fields(), IsEmpty()) << what;
+    EXPECT_THAT(console, ElementsAre(HasSubstr(aside.filename()))) << what;
+    data.set("wins", 2);
+    data.flush();
+    EXPECT_EQ(onDisk(), (Fields{{"wins", 2}})) << what;
+    EXPECT_TRUE(fs::is_symlink(aside) || fs::exists(aside)) << what;
+    fs::remove_all(aside);
+    fs::remove(path);
+  }
+  alarm(0);
+}
+
+TEST_F(Saving, MakesItsTemporaryFileAfreshWhateverHoldsItsName) {
+  const fs::path temporary = path.string() + ".new";
+  const fs::path elsewhere = folder.path() / "elsewhere";
+  std::ofstream{elsewhere} << "not to be written through";
+  const std::vector<std::pair<std::string, std::function<void()>>> stale{
+      {"a folder", [&] { fs::create_directory(temporary); }},
+      {"a link", [&] { fs::create_symlink(elsewhere, temporary); }},
+      {"a file that a killed copy left", [&] { std::ofstream{temporary} << R"({"wi)"; }},
+  };
+  double wins = 0;
+  for (const auto& [what, make] : stale) {
+    make();
+    const bool stays = fs::is_directory(temporary);
+    Record data{file()};
+    data.set("wins", ++wins);
+    data.flush();
+    EXPECT_THAT(console, IsEmpty()) << what;
+    EXPECT_EQ(onDisk(), (Fields{{"wins", wins}})) << what;
+    EXPECT_EQ(contentOf(elsewhere), "not to be written through") << what;
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator{folder.path()}) {
+      names.push_back(entry.path().filename());
+    }
+    std::vector<std::string> expected{"progress.json", "elsewhere"};
+    if (stays) expected.push_back(temporary.filename());
+    EXPECT_THAT(names, UnorderedElementsAreArray(expected)) << what;
+    fs::remove_all(temporary);
+  }
+}
+
+TEST_F(Saving, KeepsThePermissionsOfTheFileItReplaces) {
+  using enum fs::perms;
+  for (const fs::perms permissions :
+       {owner_read | owner_write, owner_read | group_read | others_read}) {
+    ASSERT_TRUE(file().write({{"wins", 1}}));
+    fs::permissions(path, permissions);
+    ASSERT_TRUE(file().write({{"wins", 2}}));
+    EXPECT_EQ(fs::status(path).permissions(), permissions);
+  }
+}
+
+TEST_F(Saving, LeavesAFileThatMayNotBeReadAndSavesNothingOverIt) {
+  const std::string text = R"({"wins": 7, "level_2_lock": 1})";
+  std::ofstream{path} << text;
+  // Root may read anything, so the record is opened as a plain user would open it.
+  fs::permissions(folder.path(), fs::perms::all);
+  fs::permissions(path, fs::perms::owner_write);
+  const auto said = inChildProcess(plainUser(), [this] {
+    std::string lines;
+    {
+      Record data{SaveFile{path, [&lines](const std::string& line) { lines += line + '\n'; }}};
+      if (!data.fields().empty()) lines += "read something\n";
+      data.set("wins", 1);
+      data.flush();
+    }
+    return lines;
+  });
+  if (!said) GTEST_SKIP() << "cannot become a plain user";
+
+  EXPECT_THAT(*said, HasSubstr("Cannot read " + path.string()));
+  EXPECT_THAT(*said, testing::Not(HasSubstr("Cannot save")));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(contentOf(path), text);
+  EXPECT_EQ(std::distance(fs::directory_iterator{folder.path()}, {}), 1) << "something set aside";
+}
+
 TEST_F(Saving, ThatFailsLeavesTheOldFileAndIsTriedAgain) {
   Record data{file()};
   data.set("wins", 1);
@@ -119,7 +236,9 @@ TEST_F(Saving, ThatFailsLeavesTheOldFileAndIsTriedAgain) {
     data.advance(1s);
   }
   EXPECT_EQ(onDisk().at("wins"), 1);
-  EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
+  // Named as the file whose writing failed, which is not the record itself.
+  EXPECT_THAT(console,
+              ElementsAre(AllOf(HasSubstr("Cannot save"), HasSubstr("progress.json.new"))));
   data.advance(1s);
   EXPECT_EQ(onDisk().at("wins"), 2);
 }

@@ -15,13 +15,34 @@ fail() {
   exit 1
 }
 
+# Ways to start the game in the background: as from a terminal, or as careless launchers do, with
+# its streams closed or with nobody left to read what it writes.
+to_console() { exec "$game" >"$work/console"; }
+streams_closed() { exec "$game" <&- >&- 2>&-; }
+reader_gone() { exec "$game" > >(true); }
+
+# Its exit status, once it has ended; and a failure if it does not end in 30 seconds.
+status_at_end() {
+  for _ in $(seq 300); do
+    kill -0 "$1" 2>/dev/null || {
+      wait "$1"
+      return
+    }
+    sleep 0.1
+  done
+  fail "it did not end"
+}
+
 # The menu's first entry writes the save file, which tells us that it is up.
 mute_then() {
   rm -f "$save"
-  "$game" >"$work/console" &
+  "$1" &
   pid=$!
-  until [[ -f $save ]]; do
+  shift
+  for tries in $(seq 300); do
+    [[ -f $save ]] && break
     kill -0 $pid || fail "the game ended by itself"
+    ((tries < 300)) || fail "the game never saved"
     sleep 0.1
   done
   window=$(xdotool search --name '^Kingfall$')
@@ -29,8 +50,35 @@ mute_then() {
   # Long enough for the click to count, and sooner than the record would save itself.
   sleep 0.6
   "$@"
-  wait $pid || fail "$1 gave exit status $?"
+  status_at_end $pid || fail "$1 gave exit status $?"
   grep -q '"volume": 0' "$save" || fail "the change was not saved on $1"
+}
+
+# The box's title is in UTF-8, which a search by name does not find.
+message_box() {
+  for candidate in $(xdotool search --onlyvisible --maxdepth 1 "" 2>/dev/null); do
+    if [[ $candidate != "$window" && $(xdotool getwindowname "$candidate") == Kingfall ]]; then
+      echo "$candidate"
+      return
+    fi
+  done
+  return 1
+}
+
+# A second copy on the same folder says so, in a box and on the console, and leaves at once; the
+# first plays on.
+second_copy() {
+  "$game" >/dev/null 2>"$work/second" &
+  local second=$! box=
+  until box=$(message_box); do
+    kill -0 $second 2>/dev/null || fail "the second copy showed no box"
+    sleep 0.1
+  done
+  "$build/close-window" "$box"
+  if status_at_end $second; then fail "the second copy ran"; fi
+  grep -q "^kingfall: Kingfall is already running" "$work/second" ||
+    fail "the second copy said: $(cat "$work/second")"
+  close_window
 }
 
 close_window() { "$build/close-window" "$window"; }
@@ -43,9 +91,13 @@ refuses() {
   grep -q "^kingfall: .*$expected" "$work/error" || fail "it said: $(cat "$work/error")"
 }
 
-SDL_AUDIODRIVER=dummy mute_then close_window
-SDL_AUDIODRIVER=none mute_then terminate
+SDL_AUDIODRIVER=dummy mute_then to_console close_window
+SDL_AUDIODRIVER=none mute_then to_console terminate
 grep -q "No sound device" "$work/console" || fail "no word of the missing sound device"
+# Without a sound device it writes a line at once, into whatever its output is.
+SDL_AUDIODRIVER=none mute_then streams_closed terminate
+SDL_AUDIODRIVER=none mute_then reader_gone close_window
+SDL_AUDIODRIVER=dummy mute_then to_console second_copy
 
 refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
 rm "$work"/prefix/share/kingfall/assets/images/splashscreen*
