@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/folders.h"
+#include "platform/picture_list.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/system_font.h"
 #include "platform/sdl/window.h"
@@ -15,6 +16,7 @@ int main() try {
 
   const Console console = [](const std::string& line) { std::cout << line << std::endl; };
   const auto assets = findAssetsFolder(applicationName);
+  requirePictures(assets);
   const sdl::SystemFont font;
   sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font};
   sdl::Mixer mixer{assets, console};
