@@ -19,6 +19,7 @@ int main() try {
   requirePictures(assets);
   const sdl::SystemFont font;
   sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font};
+  window.setIcon(assets / windowIcon);
   sdl::Mixer mixer{assets, console};
 
   Game game{{.device = {"desktop", window.pixels()},
