@@ -8,6 +8,8 @@ namespace kingfall {
 // The name of the game's folders, for assets and for documents.
 constexpr auto applicationName = "kingfall";
 constexpr auto saveFileName = "progress.json";
+// One of the sizes that the desktop's menus show too.
+constexpr auto windowIcon = "icons/hicolor/128x128/apps/kingfall.png";
 
 // The logical screen, in landscape, in which every scene places its objects on this device.
 ScreenConfig screenConfig(const Device& device);

@@ -6,6 +6,7 @@
 
 #include "platform/folder_lock.h"
 #include "platform/folders.h"
+#include "platform/picture_list.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/system_font.h"
@@ -36,6 +37,7 @@ int main() try {
     std::cout.clear();  // a line that could not be written is dropped, and the next one tried
   };
   const auto assets = findAssetsFolder(applicationName);
+  requirePictures(assets);
   const auto documents = documentsFolder(applicationName, console);
   std::optional<FolderLock> lock;
   if (documents && lock.emplace(*documents).heldElsewhere()) {
@@ -43,6 +45,7 @@ int main() try {
   }
   const sdl::SystemFont font;
   sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font};
+  window.setIcon(assets / windowIcon);
   sdl::Mixer mixer{assets, console};
 
   Game game{{.device = {"desktop", window.pixels()},

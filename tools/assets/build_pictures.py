@@ -16,6 +16,8 @@ ASSETS = Path(__file__).resolve().parents[2] / "assets"
 MANIFEST = ASSETS / "manifest.txt"
 PICTURES = ASSETS / "pictures"
 LARGEST_TEXTURE = 4096
+# Every file that the manifest asks for, which the game checks for before it opens its window.
+LIST = "pictures.txt"
 
 ROOT_TAG = re.compile(r"<svg\b[^>]*>")
 INCLUDE = re.compile(r'<xi:include\s+href="([^"]+)"\s*/>')
@@ -76,15 +78,28 @@ def render(svg, width, height, target):
         raise RuntimeError(result.stderr.strip())
 
 
+def variants(path, scales):
+    for scale in map(int, scales.split(",")):
+        yield scale, path if scale == 1 else path.replace(".png", f"@{scale}x.png")
+
+
 def jobs_of(path, size, scales, source, *options):
     svg = drawing(source, dict(option.split("=", 1) for option in options))
-    for scale in map(int, scales.split(",")):
+    for scale, variant in variants(path, scales):
         width, height = (round(float(side) * scale) for side in size.split("x"))
         if max(width, height) > LARGEST_TEXTURE:
             raise ValueError(f"{width}x{height} is too large for a texture")
-        variant = path if scale == 1 else path.replace(".png", f"@{scale}x.png")
         make = functools.partial(render, svg, width, height)
         yield incremental.Job(variant, f"{width}x{height}{svg}", make)
+
+
+def write_list(names, output):
+    """Names every picture of the whole manifest, whether or not this build makes it."""
+    text = "".join(f"{name}\n" for name in names)
+    target = output / LIST
+    if not target.exists() or target.read_text() != text:
+        output.mkdir(parents=True, exist_ok=True)
+        target.write_text(text)
 
 
 def main():
@@ -95,15 +110,20 @@ def main():
 
     sys.path.insert(0, str(PICTURES))
     jobs = []
+    names = []
     all_read = True
     for number, line in enumerate(MANIFEST.read_text().splitlines(), 1):
-        if not line.strip() or line.startswith("#") or not re.search(arguments.only or "", line):
+        if not line.strip() or line.startswith("#"):
             continue
         try:
-            jobs += jobs_of(*shlex.split(line))
+            path, _, scales, *_ = fields = shlex.split(line)
+            names += [variant for _, variant in variants(path, scales)]
+            if re.search(arguments.only or "", line):
+                jobs += jobs_of(*fields)
         except Exception as error:
             print(f"{MANIFEST.name}:{number}: {error!r}", file=sys.stderr)
             all_read = False
+    write_list(names, arguments.output)
     built = incremental.build(jobs, arguments.output, "pictures", all_read and not arguments.only)
     return 0 if built and all_read else 1
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/folders.h"
+#include "platform/picture_list.h"
 #include "platform/sdl/mixer.h"
 #include "playtest/playtest.h"
 #include "progress/campaign.h"
@@ -141,6 +142,7 @@ void enteringCold(benchmark::State& state, const char* scene) {
 // What the game's own start-up does, up to the first frame on the screen.
 [[noreturn]] void showFirstFrame() {
   const TemporaryFolder documents;
+  requirePictures(findAssetsFolder(applicationName));
   Playtest game{{.documents = documents.path()}};
   sdl::Window& window = windowOf(game);
   const sdl::Mixer mixer{findAssetsFolder(applicationName), [](const std::string&) {}};

@@ -80,6 +80,11 @@ Size Window::pixels() const {
   return {static_cast<double>(width), static_cast<double>(height)};
 }
 
+void Window::setIcon(const std::filesystem::path& file) {
+  const SurfaceHandle icon{IMG_Load(file.c_str())};
+  if (icon) SDL_SetWindowIcon(parts_->window.get(), icon.get());
+}
+
 void Window::run(Runtime& runtime) {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::duration_cast<Clock::duration>(framePeriod);

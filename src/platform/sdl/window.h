@@ -23,6 +23,9 @@ class Window {
 
   Size pixels() const;
 
+  // The picture that the desktop shows for the window. Without it, it shows one of its own.
+  void setIcon(const std::filesystem::path& file);
+
   // Plays by the wall clock until the window is closed or the process is told to end.
   void run(Runtime& runtime);
 

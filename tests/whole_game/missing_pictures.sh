@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs the game that was built in $1 on a copy of its assets with pictures missing or broken.
+set -euo pipefail
+build=$1
+# Beside the build, so that the copy can be made of links.
+work=$(mktemp -d "$build/missing-pictures.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp "$build/kingfall" "$work/"
+cp -al "$build/assets" "$work/assets"
+
+fail() {
+  echo "FAILED: $1"
+  exit 1
+}
+
+# Each is taken out before it is replaced, as its link still shares the build's file.
+images=$work/assets/images
+rm "$images/splashscreen.png"
+rm "$images/king1@2x.png" && mkdir "$images/king1@2x.png"
+rm "$images/ball.png" && head -c 100 "$build/assets/images/ball.png" >"$images/ball.png"
+
+if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$work/kingfall" 2>"$work/error"; then
+  fail "it ran without its pictures"
+fi
+said=$(cat "$work/error")
+for name in images/splashscreen.png images/king1@2x.png images/ball.png; do
+  [[ $said == *"$name"* ]] || fail "$name goes unnamed in: $said"
+done
+[[ $said == "kingfall: 3 pictures are missing"* ]] || fail "it said: $said"
+[[ $said == *"scripts/play"* ]] || fail "it does not say how to make them: $said"
