@@ -17,13 +17,18 @@ struct LayerRule {
   int contactsToBreak;
   Time delay;
   PerSide<Worth> worth;  // by the brick's owner
+  Worth evenLoss;        // of a home brick, where two players share one balance
 };
 
-constexpr LayerRule outerRule{
-    1, 5ms, {{-2500, "images/minus_2500.png"}, {5000, "images/plus_5000.png"}}};
+constexpr LayerRule outerRule{1,
+                              5ms,
+                              {{-2500, "images/minus_2500.png"}, {5000, "images/plus_5000.png"}},
+                              {-5000, "images/minus_5K.png"}};
 // In spite of its name, that picture reads -6,500.
-constexpr LayerRule innerRule{
-    3, 10ms, {{-6500, "images/minus_5000.png"}, {10000, "images/plus_10000.png"}}};
+constexpr LayerRule innerRule{3,
+                              10ms,
+                              {{-6500, "images/minus_5000.png"}, {10000, "images/plus_10000.png"}},
+                              {-10000, "images/minus_10K.png"}};
 
 const LayerRule& ruleOf(const Brick& brick) {
   return brick.bricklayer == Brick::Layer::outer ? outerRule : innerRule;
@@ -64,7 +69,9 @@ void Damage::breakBrick(Brick& brick) {
   }
 
   const bool gain = brick.owner == Side::enemy;
-  const Worth& worth = ruleOf(brick).worth[brick.owner];
+  const LayerRule& rule = ruleOf(brick);
+  const bool even = !gain && arena_.level.scoring == Scoring::balance;
+  const Worth& worth = even ? rule.evenLoss : rule.worth[brick.owner];
   score_.add(worth.points);
   if (gain) stage.data.add(field::blocksBroken, 1);
   spawnScorePopup(stage, worth.popup, centre, gain ? Popup::gain : Popup::fadingLoss);

@@ -96,7 +96,7 @@ struct Finale {
 
 enum class Scoring {
   floored,  // never below 0
-  balance,  // signed; the frame's colour shows who leads
+  balance,  // signed; the frame's colour shows who leads, and a layer is worth as much to either
 };
 
 // Lines for the console beyond those of the shots.

@@ -15,7 +15,7 @@ class Speaker {
   virtual void load(const std::string& path) = 0;
   // Plays an effect over whatever else is sounding.
   virtual void play(const std::string& path) = 0;
-  // Loops music without end, on a channel of its own.
+  // Loops music without end, streamed beside the effects.
   virtual void playMusic(const std::string& path, Time fadeIn) = 0;
   virtual void stopMusic() = 0;
   // From 0 to 1. It lasts from scene to scene.

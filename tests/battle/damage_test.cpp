@@ -18,18 +18,7 @@ class Bricks : public testing::Test {
 
   // Throws the ball sideways at the cell, from the valley's side, with this momentum.
   void hit(int ballNumber, Vec2 cell, double momentum = 30) {
-    const auto isBall = [](const SeenObject& object) {
-      return object.image() && object.image()->path == "images/ball.png";
-    };
-    Body& ball = game.body(game.objects(isBall).at(ballNumber));
-    const double way = cell == enemyCell ? 1 : -1;
-    ball.moveTo(cell - Vec2{32 * way, 0});
-    ball.setType(Body::Type::dynamic);
-    ball.setActive(true);
-    ball.push({momentum * framesPerSecond * way, 0});
-    game.frames(3);
-    ball.setType(Body::Type::fixed);
-    ball.setActive(false);
+    game.throwBall(ballNumber, cell, cell == enemyCell ? 1 : -1, momentum);
   }
 
   static constexpr int homeBall = 0;
@@ -75,10 +64,13 @@ TEST_F(Bricks, LostAtHomeCostPointsButNeverBelowZero) {
   EXPECT_FALSE(game.wait(250ms).shows("minus_5000"));
 }
 
-TEST(Popups, ReadWhatALostInnerLayerCostsWhateverTheirFileIsCalled) {
+TEST(Popups, ReadWhatALostLayerCostsWhateverTheirFileIsCalled) {
   std::ostringstream manifest;
   manifest << std::ifstream{MANIFEST}.rdbuf();
   EXPECT_THAT(manifest.str(), testing::ContainsRegex("images/minus_5000.png[^\n]*-6,500"));
+  // In a battle of two players, the amounts of the other side's gains.
+  EXPECT_THAT(manifest.str(), testing::ContainsRegex("images/minus_5K.png[^\n]*-5,000"));
+  EXPECT_THAT(manifest.str(), testing::ContainsRegex("images/minus_10K.png[^\n]*-10,000"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "battle/wall.h"
+
 namespace kingfall {
 
 std::vector<SeenObject> Playthrough::shown(const std::string& image) const {
@@ -89,6 +91,21 @@ Playthrough& Playthrough::pullTrigger() {
 Playthrough& Playthrough::strike(const std::string& king) {
   body(find(king)).push({0, 600});
   return frames(1);
+}
+
+Playthrough& Playthrough::throwBall(int ballNumber, Vec2 cell, double way, double momentum) {
+  const auto isBall = [](const SeenObject& object) {
+    return object.image() && object.image()->path.ends_with("/ball.png");
+  };
+  Body& ball = body(objects(isBall).at(ballNumber));
+  ball.moveTo(cell - Vec2{cellSize * way, 0});
+  ball.setType(Body::Type::dynamic);
+  ball.setActive(true);
+  ball.push({momentum * framesPerSecond * way, 0});
+  frames(3);
+  ball.setType(Body::Type::fixed);
+  ball.setActive(false);
+  return *this;
 }
 
 }  // namespace kingfall

@@ -67,6 +67,9 @@ class Playthrough : public Playtest {
   Body& body(const SeenObject& object) const { return const_cast<Body&>(*bodyOf(object)); }
   // Knocks the king down onto whatever he stands on.
   Playthrough& strike(const std::string& king);
+  // Throws a ball of the field, counted from the first, at the cell from its neighbour on one side
+  // (way 1 from the left, -1 from the right) with this momentum a frame, and parks it again.
+  Playthrough& throwBall(int ballNumber, Vec2 cell, double way, double momentum = 30);
 };
 
 }  // namespace kingfall

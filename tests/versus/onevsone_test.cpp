@@ -27,6 +27,27 @@ TEST(Versus, Player2BreaksThroughAndWinsWithARedBalance) {
   }
 }
 
+TEST(Versus, EitherPlayersBreaksMoveTheBalanceAsFarEachWay) {
+  Playthrough game{"onevsone"};
+  game.awaitTurn();
+  constexpr Vec2 player1Cell{211, 152};
+  constexpr Vec2 player2Cell{1999, 184};
+  constexpr int player1Ball = 0;
+  constexpr int player2Ball = 2;
+
+  game.throwBall(player2Ball, player1Cell, -1);
+  EXPECT_THAT(game.texts(), testing::ElementsAre("5,000"));
+  EXPECT_TRUE(game.shows("minus_5K") && game.frames(1).shows("redscore_border"));
+  for (int hit = 0; hit < 3; ++hit) game.throwBall(player2Ball, player1Cell, -1);
+  EXPECT_THAT(game.texts(), testing::ElementsAre("15,000"));
+  EXPECT_TRUE(game.shows("minus_10K"));
+
+  for (int hit = 0; hit < 4; ++hit) game.throwBall(player1Ball, player2Cell, 1);
+  EXPECT_THAT(game.texts(), testing::ElementsAre("0"));
+  EXPECT_TRUE(game.frames(1).shows("images/score_border"));
+  EXPECT_EQ(game.data().get("blocks_broken"), 2);
+}
+
 TEST(Versus, TheTitleStaysAwayOnceThePanHasClearedIt) {
   Playthrough game{"onevsone"};
   EXPECT_EQ(game.awaitImage("versus_explanation").sceneTime(), 900);

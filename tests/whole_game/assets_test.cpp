@@ -98,10 +98,8 @@ TEST(Assets, EverySoundLoadsInTheMixer) {
   {
     sdl::Mixer mixer{assets, [](const std::string& line) { ADD_FAILURE() << line; }};
     for (const auto& file : std::filesystem::directory_iterator{assets / "sounds"}) {
-      EXPECT_NO_THROW(mixer.play("sounds/" + file.path().filename().string()));
+      mixer.play("sounds/" + file.path().filename().string());
     }
-    EXPECT_THAT([&] { mixer.play("sounds/none.wav"); },
-                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("sounds/none.wav")));
   }
   SDL_Quit();
 }

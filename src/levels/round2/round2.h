@@ -25,6 +25,15 @@ Level quadVolleyLevel(std::string_view scene);
 Picture skullRoom(Vec2 at);
 Picture treeRoom(Vec2 at);
 
+// The skull of levels 9 and 10. A deeper one reaches further back: each row of its face by a cell
+// for each step of depth, and the back of its head by two.
+struct Skull {
+  int extraDepth = 0;
+};
+std::vector<Wall> skull(const Skull& shape);
+// The tree of levels 9 and 10: a level's crown of leaves on the pedestal that they share.
+std::vector<Wall> tree(const std::vector<Wall>& crown);
+
 Level level1();
 Level level2();
 Level level3();

@@ -47,6 +47,19 @@ Level doubleCannonLevel(std::string_view scene);
 // Stands the engineer king in the locomotive's cab.
 void placeCab(Army& home, double kingX);
 
+// The admiral's steamship of levels 13 to 15, and what a level makes of it. The hull's rows follow
+// from the plates along the keel, and the bow from the deck's length.
+struct Steamship {
+  double stern = 0;  // the centre of the stern post
+  int keelPlates = 0;
+  int deckCells = 0;
+  Wall masts;
+  double frontFunnel = 0;  // the centre of each funnel's front column
+  double backFunnel = 0;
+  int funnelHeight = 0;  // in cells, below the caps
+};
+std::vector<Wall> steamship(const Steamship& ship);
+
 Level level1();
 Level level2();
 Level level3();

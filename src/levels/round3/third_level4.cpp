@@ -37,23 +37,14 @@ Level level4() {
       {redmetal, {-333, 88}, across(5, -32)},              // above the number plate
       {homeEmblem, {-397, 120}},                           // number plate
   };
-  level.enemy.walls = {
-      {brownbrick, {2511, 152}, across(5, -32)},         // stern deck
-      {brownbrick, {2511, 120}, up(4)},                  // stern post
-      {whitemetal, {2415, 280}, across(7, -64)},         // keel, plates
-      {porthole, {2383, 280}, across(6, -64)},           // keel, portholes
-      {enemybrick, {2431, 248}, across(14, -32)},        // hull, second row
-      {whitemetal, {2447, 216}, across(8, -64)},         // hull, third row, plates
-      {porthole, {2415, 216}, across(7, -64)},           // hull, third row, portholes
-      {enemybrick, {2463, 184}, across(17, -32)},        // deck
-      {brownbrick, {2063, 152}, across(2, 256), up(8)},  // masts
-      {brownbrick, {1935, 152}, across(3, 32)},          // bow, lower row
-      {brownbrick, {1903, 120}, across(3, 32)},          // bow, upper row
-      {greymetal, {2127, 152}, across(2, 32), up(3)},    // front funnel
-      {greymetal, {2223, 152}, across(2, 32), up(3)},    // back funnel
-      {greymetal, {2143, 56}, across(2, 96)},            // funnel caps
-      {sternEmblem, {2543, 24}},                         // flag, which counts as the player's
-  };
+  // Level 13's ship, with taller funnels.
+  level.enemy.walls = steamship({.stern = 2511,
+                                 .keelPlates = 7,
+                                 .deckCells = 17,
+                                 .masts = {brownbrick, {2063, 152}, across(2, 256), up(8)},
+                                 .frontFunnel = 2127,
+                                 .backFunnel = 2223,
+                                 .funnelHeight = 3});
   return level;
 }
 

@@ -45,23 +45,14 @@ Level level5() {
       {redmetal, {-333, 88}, across(5, -32), up(2)},      // above the number plate
       {homeEmblem, {-397, 120}},                          // number plate
   };
-  level.enemy.walls = {
-      {brownbrick, {2639, 152}, across(5, -32)},         // stern deck
-      {brownbrick, {2639, 120}, up(4)},                  // stern post
-      {whitemetal, {2543, 280}, across(9, -64)},         // keel, plates
-      {porthole, {2511, 280}, across(8, -64)},           // keel, portholes
-      {enemybrick, {2559, 248}, across(18, -32)},        // hull, second row
-      {whitemetal, {2575, 216}, across(10, -64)},        // hull, third row, plates
-      {porthole, {2543, 216}, across(9, -64)},           // hull, third row, portholes
-      {enemybrick, {2591, 184}, across(20, -32)},        // deck
-      {brownbrick, {2127, 152}, across(3, 160), up(8)},  // masts
-      {brownbrick, {1967, 152}, across(3, 32)},          // bow, lower row
-      {brownbrick, {1935, 120}, across(3, 32)},          // bow, upper row
-      {greymetal, {2191, 152}, across(2, 32), up(3)},    // front funnel
-      {greymetal, {2351, 152}, across(2, 32), up(3)},    // back funnel
-      {greymetal, {2207, 56}, across(2, 160)},           // funnel caps
-      {sternEmblem, {2671, 24}},                         // flag, which counts as the player's
-  };
+  // Longer, with a third mast.
+  level.enemy.walls = steamship({.stern = 2639,
+                                 .keelPlates = 9,
+                                 .deckCells = 20,
+                                 .masts = {brownbrick, {2127, 152}, across(3, 160), up(8)},
+                                 .frontFunnel = 2191,
+                                 .backFunnel = 2351,
+                                 .funnelHeight = 3});
   return level;
 }
 
