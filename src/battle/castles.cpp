@@ -50,6 +50,9 @@ std::vector<const Brick*> Castles::addWall(const Wall& wall, Side side, Prop pro
     Image& image = arena_.props[prop].add({path, {size, size}, at});
     image.rotation = brickRotation(material.turning, arena_.stage.random);
     Body& body = arena_.stage.physics.addBox(image, Body::Type::fixed);
+    // An inner layer's body may be smaller than its cell, but its picture covers the whole cell,
+    // so that no sky shows round a cracked brick. The box is made: resizing the picture keeps it.
+    image.size = {cellSize, cellSize};
     return &bricks_.emplace(&body, Brick{body, material.owner.value_or(side), layer}).first->second;
   };
 

@@ -24,7 +24,7 @@ Opening versusOpening() {
       .frame =
           ScreenPicture{.path = "images/selection_bg.png", .share = {0.75, 0.75}, .alpha = 0.95},
       .pictures = {{.path = "images/versus_title.png", .size = {246.5, 50}, .place = {0.5, 0.125}},
-                   {.path = "images/versus_explanation.png", .size = {291.2, 68.8}}},
+                   {.path = "images/versus_explanation.png", .size = {330, 180}}},
       .ok = okButton("images/ok_button.png", 0.875)};
   return {.titleAt = 500ms,
           .titleFadeStep = 75ms,
