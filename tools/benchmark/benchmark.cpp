@@ -13,7 +13,10 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/folders.h"
 #include "platform/picture_list.h"
@@ -28,7 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-constexpr auto level1 = "level1";
 constexpr auto level15 = "third_level5";
 constexpr std::string_view firstFrameFlag = "--first-frame";
 constexpr int flightFrames = 60;
@@ -100,16 +102,6 @@ void timeFlight(benchmark::State& state, const char* scene, Step step) {
     state.SetIterationTime(seconds / flightFrames);
   }
   state.counters["bodies"] = static_cast<double>(game.stage().physics.bodies().size());
-}
-
-void frameOfLogic(benchmark::State& state, const char* scene) {
-  timeFlight(state, scene,
-             [](Playtest& game) { return secondsFor([&] { game.runtime().frame(); }); });
-}
-
-void physicsStepAlone(benchmark::State& state, const char* scene) {
-  timeFlight(state, scene,
-             [](Playtest& game) { return secondsFor([&] { game.stage().physics.step(); }); });
 }
 
 // The renderer only queues while painting; the driver works when the frame is presented.
@@ -213,6 +205,83 @@ void memoryOverSceneChanges(benchmark::State& state) {
   state.counters["resident MB, 200 changes later"] = residentMegabytes();
 }
 
+// A frame of logic with balls flying, against Box2D's step of the same world: for each flight, the
+// scene is entered twice from the same seed and fired at with the same touches, and one entry is
+// played on by frames, the other by bare steps. The kinds alternate, so that a busy machine slows
+// both alike, and the medians leave out the flights that it interrupted.
+
+// Whether anything moves at the speed of a shot.
+bool ballsFlying(const Playtest& game) {
+  return std::ranges::any_of(game.stage().physics.bodies(), [](const auto& body) {
+    return body->active() && length(body->velocity()) > 500;
+  });
+}
+
+// The flight's mean time of a step, from the moment that the first ball is in the air: a tank's
+// gun fires a while after its button, and a bare step runs no timer that could fire it.
+template <typename Step>
+std::optional<double> flightFrom(Playtest& game, const char* scene, std::uint32_t seed, Step step) {
+  constexpr int mostFramesToFire = 5 * framesPerSecond;
+  game.runtime().random = Random{seed};
+  game.runtime().scenes.start(scene);
+  game.runtime().data.flush();
+  launchBalls(game);
+  for (int i = 0; !ballsFlying(game); ++i) {
+    if (i == mostFramesToFire) return std::nullopt;
+    game.runtime().frame();
+  }
+  double seconds = 0;
+  for (int i = 0; i < flightFrames; ++i) seconds += step(game);
+  return seconds / flightFrames;
+}
+
+double aFrameOfLogic(Playtest& game) {
+  return secondsFor([&] { game.runtime().frame(); });
+}
+
+double aPhysicsStep(Playtest& game) {
+  return secondsFor([&] { game.stage().physics.step(); });
+}
+
+double median(std::vector<double> values) {
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::ranges::nth_element(values, middle);
+  return *middle;
+}
+
+void frameOfLogic(benchmark::State& state, const char* scene) {
+  Playtest game{{.scene = scene}};
+  std::vector<double> frames;
+  std::vector<double> steps;
+  std::uint32_t seed = 0;
+  for ([[maybe_unused]] auto iteration : state) {
+    const auto frame = flightFrom(game, scene, ++seed, aFrameOfLogic);
+    const auto step = flightFrom(game, scene, seed, aPhysicsStep);
+    if (!frame || !step) return state.SkipWithError("no ball flew");
+    frames.push_back(*frame);
+    steps.push_back(*step);
+    state.SetIterationTime(*frame);
+  }
+  state.counters["median us"] = median(frames) * 1e6;
+  state.counters["step's median us"] = median(steps) * 1e6;
+  state.counters["times the step"] = median(frames) / median(steps);
+  state.counters["bodies"] = static_cast<double>(game.stage().physics.bodies().size());
+}
+
+// Every battle: the campaign's, that of the player's own castle and that of two players.
+void registerLogic() {
+  std::vector<const char*> scenes;
+  for (const CampaignLevel& level : campaign()) scenes.push_back(level.scene);
+  scenes.insert(scenes.end(), {"castleplay", "onevsone"});
+  for (const char* scene : scenes) {
+    benchmark::RegisterBenchmark((std::string{"FrameOfLogic/"} + scene).c_str(), frameOfLogic,
+                                 scene)
+        ->UseManualTime()
+        ->Iterations(100)
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
 void registerAll() {
   using Measure = void (*)(benchmark::State&, const char*);
   const auto add = [](const std::string& name, Measure measure, const char* scene) {
@@ -221,13 +290,6 @@ void registerAll() {
   constexpr auto microseconds = benchmark::kMicrosecond;
   constexpr auto milliseconds = benchmark::kMillisecond;
 
-  for (const char* scene : {level1, level15}) {
-    add("FrameOfLogic", frameOfLogic, scene)->UseManualTime()->Iterations(200)->Unit(microseconds);
-    add("PhysicsStepAlone", physicsStepAlone, scene)
-        ->UseManualTime()
-        ->Iterations(200)
-        ->Unit(microseconds);
-  }
   add("IssuingDraws", issuingDraws, level15)->UseManualTime()->Iterations(3)->Unit(microseconds);
   for (int round = 1; round <= roundCount; ++round) {
     const char* finale = levelsOfRound(round).back().scene;
@@ -248,6 +310,7 @@ void registerAll() {
 
 int main(int argc, char** argv) try {
   if (argc == 2 && argv[1] == kingfall::firstFrameFlag) kingfall::showFirstFrame();
+  kingfall::registerLogic();
   kingfall::registerAll();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
