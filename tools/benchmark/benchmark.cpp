@@ -12,10 +12,13 @@
 #include <csignal>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/folders.h"
@@ -111,10 +114,31 @@ void issuingDraws(benchmark::State& state, const char* scene) {
     // Once unmeasured, since a picture's first appearance loads its texture.
     windowOf(game).paint(game.runtime());
     windowOf(game).present();
+    windowOf(game).invalidate();  // the same frame again, which would otherwise not be drawn
     const double seconds = secondsFor([&] { windowOf(game).paint(game.runtime()); });
     windowOf(game).present();
     return seconds;
   });
+}
+
+// The whole of drawing a frame, the driver's rasterising and presenting with it, in the CPU time of
+// every thread: a frame presented waits for the rasteriser's threads to be done with it.
+void drawingFrames(benchmark::State& state, const char* scene) {
+  double cpuSeconds = 0;
+  long drawn = 0;
+  timeFlight(state, scene, [&](Playtest& game) {
+    game.runtime().frame();
+    sdl::Window& window = windowOf(game);
+    const std::clock_t start = std::clock();
+    const double seconds = secondsFor([&] {
+      if (window.paint(game.runtime())) window.present();
+    });
+    cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    drawn = window.framesPresented();
+    return seconds;
+  });
+  state.counters["CPU ms a frame drawn"] =
+      drawn > 0 ? 1e3 * cpuSeconds / static_cast<double>(drawn) : 0;
 }
 
 void enterAndDraw(Playtest& game, const std::string& scene) {
@@ -159,12 +183,45 @@ void startToFirstFrame(benchmark::State& state) {
   }
 }
 
-// Half a minute of battle in a real window, paced by the wall clock.
-void realWindow(benchmark::State& state, const char* scene) {
-  constexpr int frames = 30 * framesPerSecond;
-  Playtest game{{.scene = scene}};
+// The game's own mixer, with a sound device or with none. A machine without one, such as a virtual
+// display, gets SDL's disk driver writing to /dev/null, which takes the sound at a device's pace.
+enum class Sound { device, none };
+
+std::optional<sdl::Mixer> mixerWith(Sound sound) {
+  if (sound == Sound::device) {
+    setenv("SDL_AUDIODRIVER", "disk", 0);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
+  } else {
+    setenv("SDL_AUDIODRIVER", "none", 1);  // no such driver, so no device opens
+  }
+  return std::optional<sdl::Mixer>{std::in_place, findAssetsFolder(applicationName),
+                                   [](const std::string&) {}};
+}
+
+// Taps the first touchable picture whose path holds the name.
+bool tap(Playtest& game, const char* name) {
+  for (const SeenObject& control : game.objects(&SeenObject::touchable)) {
+    if (control.image() && control.image()->path.find(name) != std::string::npos) {
+      game.runtime().touch({Touch::Phase::began, control.screen});
+      game.runtime().touch({Touch::Phase::ended, control.screen});
+      return true;
+    }
+  }
+  return false;
+}
+
+void frames(Playtest& game, int count) {
+  for (int i = 0; i < count; ++i) game.runtime().frame();
+}
+
+// Plays on in a real window, paced by the wall clock, with something done once a second.
+void playInRealWindow(benchmark::State& state, Playtest& game, int seconds,
+                      const std::function<void()>& eachSecond) {
+  const auto frames = static_cast<std::size_t>(seconds * framesPerSecond);
   sdl::Window& window = windowOf(game);
-  enterAndDraw(game, scene);
+  window.paint(game.runtime());
+  window.present();
+  const long presentedBefore = window.framesPresented();
 
   std::vector<Clock::time_point> times;
   double mostResident = 0;
@@ -173,20 +230,59 @@ void realWindow(benchmark::State& state, const char* scene) {
     if (times.size() == frames) std::raise(SIGTERM);
     if (times.size() % framesPerSecond != 0) return;
     mostResident = std::max(mostResident, residentMegabytes());
-    takeTurn(game);
+    eachSecond();
   });
   const std::clock_t start = std::clock();
   for ([[maybe_unused]] auto iteration : state) window.run(game.runtime());
+  const double cpuSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 
-  const double seconds = Seconds{times.back() - times.front()}.count();
+  const double wallSeconds = Seconds{times.back() - times.front()}.count();
+  const auto drawn = static_cast<double>(window.framesPresented() - presentedBefore);
   int late = 0;
-  for (std::size_t i = 1; i < times.size(); ++i)
+  for (std::size_t i = 1; i < times.size(); ++i) {
     late += times[i] - times[i - 1] > framePeriod * 3 / 2;
-  state.counters["frames a second"] = static_cast<double>(times.size() - 1) / seconds;
+  }
+  state.counters["frames a second"] = static_cast<double>(times.size() - 1) / wallSeconds;
+  state.counters["drawn a second"] = drawn / wallSeconds;
   state.counters["late frames"] = late;
-  state.counters["% of a core"] =
-      100.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / seconds;
+  state.counters["% of a core"] = 100.0 * cpuSeconds / wallSeconds;
+  state.counters["CPU ms a frame drawn"] = drawn > 0 ? 1e3 * cpuSeconds / drawn : 0;
   state.counters["resident MB"] = mostResident;
+}
+
+// Half a minute of battle, with a turn taken every second, so that balls are mostly flying.
+void battleInRealWindow(benchmark::State& state, const char* scene, Sound sound) {
+  auto mixer = mixerWith(sound);
+  Playtest game{{.scene = scene, .speaker = mixer ? &*mixer : nullptr}};
+  playInRealWindow(state, game, 30, [&] { takeTurn(game); });
+}
+
+// Screens on which nothing moves once they have come up.
+void mainMenu(Playtest& game) {
+  frames(game, 3 * framesPerSecond);
+}
+
+void levelPanel(Playtest& game) {
+  mainMenu(game);
+  tap(game, "playButton");
+  frames(game, 2 * framesPerSecond);
+  tap(game, "buttonone");
+  frames(game, 3 * framesPerSecond);
+}
+
+void pausePanel(Playtest& game) {
+  for (int second = 0; second < 30 && !tap(game, "pauseBtn"); ++second) {
+    frames(game, framesPerSecond);
+  }
+  frames(game, 3 * framesPerSecond);
+}
+
+void stillInRealWindow(benchmark::State& state, const char* scene, void (*bringUp)(Playtest&),
+                       Sound sound) {
+  auto mixer = mixerWith(sound);
+  Playtest game{{.scene = scene, .speaker = mixer ? &*mixer : nullptr}};
+  bringUp(game);
+  playInRealWindow(state, game, 20, [] {});
 }
 
 void memoryOverSceneChanges(benchmark::State& state) {
@@ -289,12 +385,40 @@ void registerAll() {
   };
   constexpr auto microseconds = benchmark::kMicrosecond;
   constexpr auto milliseconds = benchmark::kMillisecond;
+  const std::array<std::pair<const char*, Sound>, 2> sounds{{
+      {"sound", Sound::device},
+      {"silent", Sound::none},
+  }};
 
   add("IssuingDraws", issuingDraws, level15)->UseManualTime()->Iterations(3)->Unit(microseconds);
   for (int round = 1; round <= roundCount; ++round) {
+    add("DrawingFrames", drawingFrames, levelsOfRound(round).back().scene)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(microseconds);
+  }
+  for (int round = 1; round <= roundCount; ++round) {
     const char* finale = levelsOfRound(round).back().scene;
     add("EnteringCold", enteringCold, finale)->UseManualTime()->Iterations(10)->Unit(milliseconds);
-    add("RealWindow", realWindow, finale)->Iterations(1)->Unit(milliseconds);
+    for (const auto& [name, sound] : sounds) {
+      benchmark::RegisterBenchmark((std::string{"RealWindow/"} + finale + "/" + name).c_str(),
+                                   battleInRealWindow, finale, sound)
+          ->Iterations(1)
+          ->Unit(milliseconds);
+    }
+  }
+  const std::array<std::tuple<const char*, const char*, void (*)(Playtest&)>, 3> stills{{
+      {"mainmenu", "mainmenu", mainMenu},
+      {"levelpanel", "mainmenu", levelPanel},
+      {"pausepanel", "level2", pausePanel},
+  }};
+  for (const auto& [name, scene, bringUp] : stills) {
+    for (const auto& [soundName, sound] : sounds) {
+      benchmark::RegisterBenchmark((std::string{"StillScreen/"} + name + "/" + soundName).c_str(),
+                                   stillInRealWindow, scene, bringUp, sound)
+          ->Iterations(1)
+          ->Unit(milliseconds);
+    }
   }
   benchmark::RegisterBenchmark("StartToFirstFrame", startToFirstFrame)
       ->UseRealTime()

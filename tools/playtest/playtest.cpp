@@ -23,6 +23,7 @@ Size SeenObject::size() const {
 Playtest::Playtest(const Options& options)
     : assets_(findAssetsFolder(applicationName)),
       pixels_(options.device.pixels),
+      speaker_(options.speaker),
       game_({.device = options.device,
              .documents = options.documents.empty() ? temporaryDocuments_.emplace().path()
                                                     : options.documents,
@@ -74,16 +75,35 @@ sdl::Window& Playtest::window(sdl::Window::Kind kind) {
 
 void Playtest::load(const std::string& path) {
   requireAsset(assets_, path);
+  if (speaker_) speaker_->load(path);
 }
 
 void Playtest::play(const std::string& path) {
-  load(path);
+  requireAsset(assets_, path);
   sounds_.push_back({path, stage().timers.now()});
+  if (speaker_) speaker_->play(path);
 }
 
-void Playtest::playMusic(const std::string& path, Time /*fadeIn*/) {
-  play(path);
+void Playtest::playMusic(const std::string& path, Time fadeIn) {
+  requireAsset(assets_, path);
+  sounds_.push_back({path, stage().timers.now()});
   musicPlaying_ = true;
+  if (speaker_) speaker_->playMusic(path, fadeIn);
+}
+
+void Playtest::stopMusic() {
+  musicPlaying_ = false;
+  if (speaker_) speaker_->stopMusic();
+}
+
+void Playtest::setMasterVolume(double volume) {
+  masterVolume_ = volume;
+  if (speaker_) speaker_->setMasterVolume(volume);
+}
+
+void Playtest::reset() {
+  musicPlaying_ = false;
+  if (speaker_) speaker_->reset();
 }
 
 }  // namespace kingfall

@@ -40,6 +40,7 @@ class Playtest : private Speaker {
     std::filesystem::path documents;  // empty for a fresh temporary folder
     std::uint32_t seed = 1;
     Device device{"desktop", {1140, 640}};
+    Speaker* speaker = nullptr;  // hears every sound too; with none, the playtest is silent
   };
 
   explicit Playtest(const Options& options);
@@ -65,9 +66,9 @@ class Playtest : private Speaker {
   void load(const std::string& path) override;
   void play(const std::string& path) override;
   void playMusic(const std::string& path, Time fadeIn) override;
-  void stopMusic() override { musicPlaying_ = false; }
-  void setMasterVolume(double volume) override { masterVolume_ = volume; }
-  void reset() override { stopMusic(); }
+  void stopMusic() override;
+  void setMasterVolume(double volume) override;
+  void reset() override;
 
   std::filesystem::path assets_;
   Size pixels_;
@@ -78,6 +79,7 @@ class Playtest : private Speaker {
   double masterVolume_ = 1;
   bool musicPlaying_ = false;
   std::optional<sdl::Window> window_;
+  Speaker* speaker_;
   Game game_;
 };
 

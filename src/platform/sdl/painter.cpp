@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 namespace kingfall::sdl {
 namespace {
@@ -338,6 +340,7 @@ void Painter::cull() {
       continue;
     }
 
+    const std::size_t firstPiece = pieces_.size();
     const Vec2 from = quad.corners[0];
     const Vec2 span{quad.corners[1].x - from.x, quad.corners[3].y - from.y};
     const auto [regionFrom, regionTo] = quad.region;
@@ -385,8 +388,33 @@ void Painter::cull() {
       }
       endRun(right);
     }
+    stackRows(pieces_, firstPiece);
   }
   std::ranges::reverse(pieces_);
+}
+
+// Stacks the runs of one quad's rows into rectangles where they line up. A run of cells is a thin
+// strip, and each of its triangles then covers every block of pixels that the rasteriser fills only
+// in part; a rectangle leaves fewer of those, and the opaque ones go first, in one batch.
+void Painter::stackRows(std::vector<Piece>& pieces, std::size_t first) {
+  const auto begin = pieces.begin() + static_cast<std::ptrdiff_t>(first);
+  std::sort(begin, pieces.end(), [](const Piece& a, const Piece& b) {
+    return std::tie(a.blended, a.cells.x, a.cells.w, a.cells.y) <
+           std::tie(b.blended, b.cells.x, b.cells.w, b.cells.y);
+  });
+  auto stacked = begin;
+  for (auto piece = begin; piece != pieces.end(); ++piece) {
+    if (stacked != begin) {
+      Piece& above = *std::prev(stacked);
+      if (above.blended == piece->blended && above.cells.x == piece->cells.x &&
+          above.cells.w == piece->cells.w && above.cells.y + above.cells.h == piece->cells.y) {
+        above.cells.h += piece->cells.h;
+        continue;
+      }
+    }
+    *stacked++ = *piece;
+  }
+  pieces.erase(stacked, pieces.end());
 }
 
 void Painter::draw(const Quad& quad, const Piece& piece) {

@@ -63,6 +63,7 @@ struct Window::Parts {
   Handle<SDL_Window, SDL_DestroyWindow> window;
   Handle<SDL_Renderer, SDL_DestroyRenderer> renderer;
   Painter painter;
+  long framesPresented = 0;
 };
 
 Window::Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
@@ -110,6 +111,11 @@ bool Window::paint(const Runtime& runtime) {
 
 void Window::present() {
   SDL_RenderPresent(parts_->renderer.get());
+  ++parts_->framesPresented;
+}
+
+long Window::framesPresented() const {
+  return parts_->framesPresented;
 }
 
 void Window::invalidate() {

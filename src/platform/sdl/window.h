@@ -34,6 +34,8 @@ class Window {
   bool paint(const Runtime& runtime);
   // Hands the drawing to the driver.
   void present();
+  // How many frames have been handed to the driver so far.
+  long framesPresented() const;
   // Makes the next paint draw, whether or not anything has changed.
   void invalidate();
 
