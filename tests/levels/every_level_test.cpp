@@ -1,3 +1,7 @@
+#include <cstdint>
+#include <iomanip>
+#include <sstream>
+
 #include "battle/wall.h"
 #include "levels/campaign_battle.h"
 #include "support/battles.h"
@@ -51,6 +55,16 @@ TEST_P(EveryBattle, LeavesNothingBehindAfterAQuickSecondShot) {
   EXPECT_EQ(game.wait(5s).objects().size(), atRest);
 }
 
+// Each side's walls, its tank's deck and bridge among them.
+std::vector<Wall> wallsOf(const Army& army) {
+  std::vector<Wall> walls = army.walls;
+  if (const auto& tank = army.tank) {
+    walls.push_back(tank->deck);
+    walls.insert(walls.end(), tank->bridge.begin(), tank->bridge.end());
+  }
+  return walls;
+}
+
 TEST(Castles, HaveTheirNumberOfCells) {
   const std::vector<std::pair<int, int>> expected{
       {42, 40}, {70, 66}, {95, 94},   {120, 113}, {128, 142},  // round 1
@@ -62,16 +76,51 @@ TEST(Castles, HaveTheirNumberOfCells) {
     const Level level = levelOf(campaign()[i]);
     PerSide<int> cells{};
     for (const Side side : bothSides) {
-      std::vector<Wall> walls = level.army(side).walls;
-      if (const auto& tank = level.army(side).tank) {
-        walls.push_back(tank->deck);
-        walls.insert(walls.end(), tank->bridge.begin(), tank->bridge.end());
-      }
-      for (const Wall& wall : walls) {
+      for (const Wall& wall : wallsOf(level.army(side))) {
         cells[wall.material.owner.value_or(side)] += static_cast<int>(cellsOf(wall).size());
       }
     }
     EXPECT_EQ(std::pair(cells.home, cells.enemy), expected[i]) << campaign()[i].scene;
+  }
+}
+
+// A castle that a level shares with others, or builds from a rule, is easily moved by a cell or
+// given another material without changing its count. Each level's fingerprint covers every cell
+// of both sides, in order: whose it is, where it stands, its pictures, the size of its inner layer
+// and how that turns. A castle changed on purpose gets its new fingerprint here.
+TEST(Castles, StandWhereTheyWereBuilt) {
+  const std::vector<std::uint64_t> expected{
+      0x2c430e1b424f0a7c, 0xa903cc00aedba0f2, 0x26721a9a9b658d18,
+      0x2dde77788bd85824, 0x98d33d3c67e6c0fe,  // round 1
+      0x5c3be6f4bbd28983, 0x232a1f54e5042328, 0x81490a7938c22877,
+      0x5ae6a1b9b164bdab, 0xff7f7d15f9777ee3,  // round 2
+      0xb7c96558a1c1597e, 0x85882fd44d57d49f, 0x3941c1f8dbe84aa1,
+      0xa6754bfe13bd2272, 0xb3892226f61fae,  // round 3
+      0xcc95d9a504af7895, 0xc2280e1df0f19186, 0x3b68ed4155a83e6,
+      0x165df38ee2e40b1c, 0xa77471a4f6e9a289,  // round 4
+  };
+  ASSERT_EQ(expected.size(), campaign().size());
+  for (std::size_t i = 0; i < campaign().size(); ++i) {
+    const Level level = levelOf(campaign()[i]);
+    std::ostringstream cells;
+    cells << std::setprecision(10);
+    for (const Side side : bothSides) {
+      for (const Wall& wall : wallsOf(level.army(side))) {
+        const Material& material = wall.material;
+        for (const Cell& cell : cellsOf(wall)) {
+          cells << (material.owner.value_or(side) == Side::home) << ' ' << cell.centre.x << ' '
+                << cell.centre.y << ' ' << cell.outerImage << ' ' << cell.innerImage << ' '
+                << material.innerSize << ' ' << static_cast<int>(material.turning) << '\n';
+        }
+      }
+    }
+    // FNV-1a
+    std::uint64_t fingerprint = 14695981039346656037U;
+    for (const char c : cells.str()) {
+      fingerprint = (fingerprint ^ static_cast<unsigned char>(c)) * 1099511628211U;
+    }
+    EXPECT_EQ(fingerprint, expected[i])
+        << campaign()[i].scene << std::hex << " is now 0x" << fingerprint;
   }
 }
 

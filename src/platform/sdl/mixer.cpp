@@ -73,7 +73,10 @@ void Mixer::load(const std::string& path) {
     chunks_[path] = nullptr;
     return;
   }
-  chunks_[path] = {Mix_LoadWAV(file.c_str()), Mix_FreeChunk};
+  // The mixer does not always close a file that it fails to read, so the file stays ours.
+  SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+  chunks_[path] = {source ? Mix_LoadWAV_RW(source, 0) : nullptr, Mix_FreeChunk};
+  if (source) SDL_RWclose(source);
   if (!chunks_[path]) sayOnce(path, Mix_GetError());
 }
 
