@@ -5,7 +5,7 @@ namespace kingfall {
 Runtime::Runtime(const Host& host, const ScreenConfig& config, const std::string& saveFileName)
     : screen(config),
       console(host.console),
-      data(SaveFile{host.documents / saveFileName, host.console}),
+      data(SaveFile{host.documents / saveFileName, host.console}, Record::Writing::onItsOwnThread),
       ads(config.content),
       random(host.seed),
       scenes({config.content, data, host.speaker, ads, random, host.font, console, scenes}) {}

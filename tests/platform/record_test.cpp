@@ -137,6 +137,41 @@ TEST_F(Saving, WaitsForAFolderThatCannotBeMadeYet) {
   EXPECT_EQ(onDisk().at("wins"), 1);
 }
 
+// The thread writes in its own time. This waits for it generously; it measures nothing.
+bool appears(const fs::path& file) {
+  for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
+  return fs::exists(file);
+}
+
+TEST_F(Saving, OnItsOwnThreadWritesTheLatestFieldsByTheEndOfAFlushAndOfTheRecord) {
+  {
+    Record data{file(), Record::Writing::onItsOwnThread};
+    data.set("wins", 1);
+    data.advance(1s);
+    EXPECT_TRUE(appears(path));
+    data.set("wins", 2);
+    data.flush();
+    EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
+    data.set("wins", 3);
+  }
+  EXPECT_EQ(onDisk(), (Fields{{"wins", 3}}));
+  EXPECT_THAT(console, testing::IsEmpty());
+}
+
+TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondLater) {
+  Record data{file(), Record::Writing::onItsOwnThread};
+  data.set("wins", 1);
+  {
+    const FullDisk full;
+    data.flush();
+  }
+  EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
+  EXPECT_FALSE(fs::exists(path));
+  data.advance(1s);
+  ASSERT_TRUE(appears(path));
+  EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
 TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
   const auto generation = [](double number) {
     Fields fields;
