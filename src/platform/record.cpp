@@ -9,7 +9,8 @@
 namespace kingfall {
 
 // Writes what it is handed, one save at a time. A save handed over while another is being written
-// takes the place of any that still waits, since it holds the newer fields.
+// takes the place of any that still waits, since it holds the newer fields; for the same reason
+// only the outcome of the latest save handed over is told.
 class Record::Writer {
  public:
   explicit Writer(SaveFile& file) : file_(file) {}
@@ -18,6 +19,7 @@ class Record::Writer {
     {
       const std::lock_guard lock{mutex_};
       waiting_ = std::move(fields);
+      outcome_.reset();
     }
     changed_.notify_all();
   }
@@ -27,7 +29,7 @@ class Record::Writer {
     changed_.wait(lock, [this] { return !waiting_ && !writing_; });
   }
 
-  // Whether the latest save written since the last call got through; empty if none was written.
+  // Whether the latest save handed over got through; empty until it is written, and once told.
   std::optional<bool> takeOutcome() {
     const std::lock_guard lock{mutex_};
     return std::exchange(outcome_, std::nullopt);
@@ -43,7 +45,7 @@ class Record::Writer {
       const bool written = file_.write(fields);
       lock.lock();
       writing_ = false;
-      outcome_ = written;
+      if (!waiting_) outcome_ = written;
       changed_.notify_all();
     }
   }
@@ -85,6 +87,7 @@ void Record::advance(Time elapsed) {
   if (writer_) {
     if (const auto written = writer_->takeOutcome()) onWritten(*written);
   }
+  sinceSaved_ += elapsed;
   if (!unsaved_) return;
   unsaved_->sinceFirstChange += elapsed;
   unsaved_->sinceLastChange += elapsed;
@@ -92,20 +95,30 @@ void Record::advance(Time elapsed) {
 }
 
 void Record::flush() {
+  awaitWriter();  // a save that failed meanwhile is tried again here
   if (unsaved_) save();
+  awaitWriter();
+}
+
+void Record::save() {
+  unsaved_.reset();
+  sinceSaved_ = {};
+  if (writer_) return writer_->hand(fields_);
+  onWritten(file_.write(fields_));
+}
+
+void Record::awaitWriter() {
   if (!writer_) return;
   writer_->awaitIdle();
   if (const auto written = writer_->takeOutcome()) onWritten(*written);
 }
 
-void Record::save() {
-  unsaved_.reset();
-  if (writer_) return writer_->hand(fields_);
-  onWritten(file_.write(fields_));
-}
-
+// The fields are unsaved again as from the failed save, however late the failure is known, so that
+// the next try comes when it would had the save been written in the call.
 void Record::onWritten(bool written) {
-  if (!written && !unsaved_) unsaved_ = Unsaved{};  // starts the wait for another try
+  if (written) return;
+  if (!unsaved_) unsaved_ = Unsaved{.sinceLastChange = sinceSaved_};
+  unsaved_->sinceFirstChange = sinceSaved_;
 }
 
 }  // namespace kingfall

@@ -43,12 +43,15 @@ class Record {
   class Writer;
 
   void save();
-  // A save that failed is tried again after a second.
+  // Takes the outcome of every save handed to the writer so far.
+  void awaitWriter();
+  // A save that failed is tried again a second after it.
   void onWritten(bool written);
 
   SaveFile file_;
   Fields fields_;
   std::optional<Unsaved> unsaved_;
+  Time sinceSaved_{};
   std::unique_ptr<Writer> writer_;  // after the file, which it uses until it ends
 };
 

@@ -13,7 +13,8 @@
 int main() try {
   using namespace kingfall;
 
-  const Console console = [](const std::string& line) { std::cout << line << std::endl; };
+  // In one piece, since the record's own thread writes here too.
+  const Console console = [](const std::string& line) { std::cout << line + '\n' << std::flush; };
   const auto assets = findAssetsFolder(applicationName);
   const sdl::SystemFont font;
   sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font};

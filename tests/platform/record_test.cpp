@@ -1,12 +1,17 @@
 #include "platform/record.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -45,12 +50,27 @@ class FullDisk {
 class Saving : public testing::Test {
  protected:
   SaveFile file() {
-    return {path, [this](const std::string& line) { console.push_back(line); }};
+    return {path, [this](const std::string& line) {
+              const std::lock_guard lock{consoleMutex};
+              console.push_back(line);
+            }};
   }
   Fields onDisk() { return file().read(); }
 
+  // Waits generously for a line from a record's own thread; it measures nothing.
+  bool heard(std::string_view line) {
+    const auto said = [&] {
+      const std::lock_guard lock{consoleMutex};
+      return std::ranges::any_of(
+          console, [&](const auto& spoken) { return spoken.find(line) != std::string::npos; });
+    };
+    for (int i = 0; i < 1000 && !said(); ++i) std::this_thread::sleep_for(10ms);
+    return said();
+  }
+
   TemporaryFolder folder;
   fs::path path = folder.path() / "progress.json";
+  std::mutex consoleMutex;  // a record's own thread writes to the console too
   std::vector<std::string> console;
 };
 
@@ -170,6 +190,40 @@ TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondLater) {
   data.advance(1s);
   ASSERT_TRUE(appears(path));
   EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
+TEST_F(Saving, OnItsOwnThreadThatFailedUnseenIsTriedAgainByAFlush) {
+  Record data{file(), Record::Writing::onItsOwnThread};
+  data.set("wins", 1);
+  {
+    const FullDisk full;
+    data.advance(1s);
+    ASSERT_TRUE(heard("Cannot save"));
+  }
+  data.flush();
+  EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
+// While the writer is held opening the file that it writes first, a pipe here, the record saves
+// again; the later save is written after it, unasked.
+TEST_F(Saving, OnItsOwnThreadKeepsASaveHandedOverDuringAWrite) {
+  const fs::path temporary = path.string() + ".new";
+  ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+  Record data{file(), Record::Writing::onItsOwnThread};
+  data.set("wins", 1);
+  data.advance(1s);
+  const int pipe = open(temporary.c_str(), O_RDONLY);  // returns once the writer opens it
+  ASSERT_GE(pipe, 0);
+  data.set("wins", 2);
+  data.advance(1s);
+  std::string written;
+  std::array<char, 256> chunk{};
+  for (ssize_t size = 0; (size = read(pipe, chunk.data(), chunk.size())) > 0;)
+    written.append(chunk.data(), static_cast<std::size_t>(size));
+  close(pipe);
+  EXPECT_THAT(written, HasSubstr(R"("wins": 1)"));
+  ASSERT_TRUE(appears(path));  // the pipe cannot be synced, so only the later save makes the file
+  EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
 }
 
 TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
