@@ -204,26 +204,64 @@ TEST_F(Saving, OnItsOwnThreadThatFailedUnseenIsTriedAgainByAFlush) {
   EXPECT_EQ(onDisk().at("wins"), 1);
 }
 
-// While the writer is held opening the file that it writes first, a pipe here, the record saves
-// again; the later save is written after it, unasked.
+// A pipe where a save is written first: the writer is held opening it until it is read, and the
+// save then fails, since a pipe cannot be synced.
+class Pipe {
+ public:
+  explicit Pipe(const fs::path& file) : path_(file.string() + ".new") {
+    EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  }
+  ~Pipe() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+
+  void awaitWriter() { descriptor_ = open(path_.c_str(), O_RDONLY); }
+
+  // Lets the writer go on, and returns what it wrote.
+  std::string drain() {
+    std::string written;
+    std::array<char, 256> chunk{};
+    for (ssize_t size = 0; (size = read(descriptor_, chunk.data(), chunk.size())) > 0;)
+      written.append(chunk.data(), static_cast<std::size_t>(size));
+    return written;
+  }
+
+  // Waits generously for the failed save to be over, the pipe taken away with it.
+  bool awaitFailure() {
+    for (int i = 0; i < 1000 && fs::exists(path_); ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(100ms);
+    return !fs::exists(path_);
+  }
+
+ private:
+  fs::path path_;
+  int descriptor_ = -1;
+};
+
 TEST_F(Saving, OnItsOwnThreadKeepsASaveHandedOverDuringAWrite) {
-  const fs::path temporary = path.string() + ".new";
-  ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+  Pipe pipe{path};
   Record data{file(), Record::Writing::onItsOwnThread};
   data.set("wins", 1);
   data.advance(1s);
-  const int pipe = open(temporary.c_str(), O_RDONLY);  // returns once the writer opens it
-  ASSERT_GE(pipe, 0);
+  pipe.awaitWriter();
   data.set("wins", 2);
   data.advance(1s);
-  std::string written;
-  std::array<char, 256> chunk{};
-  for (ssize_t size = 0; (size = read(pipe, chunk.data(), chunk.size())) > 0;)
-    written.append(chunk.data(), static_cast<std::size_t>(size));
-  close(pipe);
-  EXPECT_THAT(written, HasSubstr(R"("wins": 1)"));
-  ASSERT_TRUE(appears(path));  // the pipe cannot be synced, so only the later save makes the file
+  EXPECT_THAT(pipe.drain(), HasSubstr(R"("wins": 1)"));
+  ASSERT_TRUE(appears(path));  // only the later save can make the file
   EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
+}
+
+TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondAfterItHoweverLateThatIsKnown) {
+  Pipe pipe{path};
+  Record data{file(), Record::Writing::onItsOwnThread};
+  data.set("wins", 1);
+  data.advance(1s);
+  pipe.awaitWriter();
+  data.advance(600ms);
+  pipe.drain();
+  ASSERT_TRUE(pipe.awaitFailure());
+  data.advance(400ms);
+  EXPECT_TRUE(appears(path));
 }
 
 TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
