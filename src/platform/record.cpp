@@ -1,10 +1,71 @@
 #include "platform/record.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 #include <utility>
 
 namespace kingfall {
 
-Record::Record(SaveFile file) : file_(std::move(file)), fields_(file_.read()) {}
+// Writes what it is handed, one save at a time. A save handed over while another is being written
+// takes the place of any that still waits, since it holds the newer fields; for the same reason
+// only the outcome of the latest save handed over is told.
+class Record::Writer {
+ public:
+  explicit Writer(SaveFile& file) : file_(file) {}
+
+  void hand(Fields fields) {
+    {
+      const std::lock_guard lock{mutex_};
+      waiting_ = std::move(fields);
+      outcome_.reset();
+    }
+    changed_.notify_all();
+  }
+
+  void awaitIdle() {
+    std::unique_lock lock{mutex_};
+    changed_.wait(lock, [this] { return !waiting_ && !writing_; });
+  }
+
+  // Whether the latest save handed over got through; empty until it is written, and once told.
+  std::optional<bool> takeOutcome() {
+    const std::lock_guard lock{mutex_};
+    return std::exchange(outcome_, std::nullopt);
+  }
+
+ private:
+  void run(const std::stop_token& stop) {
+    std::unique_lock lock{mutex_};
+    while (changed_.wait(lock, stop, [this] { return waiting_.has_value(); })) {
+      const Fields fields = *std::exchange(waiting_, std::nullopt);
+      writing_ = true;
+      lock.unlock();
+      const bool written = file_.write(fields);
+      lock.lock();
+      writing_ = false;
+      if (!waiting_) outcome_ = written;
+      changed_.notify_all();
+    }
+  }
+
+  SaveFile& file_;
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::optional<Fields> waiting_;
+  bool writing_ = false;
+  std::optional<bool> outcome_;
+  std::jthread thread_{[this](const std::stop_token& stop) { run(stop); }};  // last: it uses all
+};
+
+Record::Record(SaveFile file, Writing writing) : file_(std::move(file)), fields_(file_.read()) {
+  if (writing == Writing::onItsOwnThread) writer_ = std::make_unique<Writer>(file_);
+}
+
+Record::~Record() {
+  flush();
+}
 
 std::optional<double> Record::get(std::string_view field) const {
   const auto found = fields_.find(field);
@@ -23,19 +84,41 @@ void Record::setIfAbsent(std::string_view field, double value) {
 }
 
 void Record::advance(Time elapsed) {
+  if (writer_) {
+    if (const auto written = writer_->takeOutcome()) onWritten(*written);
+  }
+  sinceSaved_ += elapsed;
   if (!unsaved_) return;
   unsaved_->sinceFirstChange += elapsed;
   unsaved_->sinceLastChange += elapsed;
-  if (unsaved_->sinceLastChange >= 1000ms || unsaved_->sinceFirstChange >= 4000ms) flush();
+  if (unsaved_->sinceLastChange >= 1000ms || unsaved_->sinceFirstChange >= 4000ms) save();
 }
 
 void Record::flush() {
-  if (!unsaved_) return;
-  if (file_.write(fields_)) {
-    unsaved_.reset();
-  } else {
-    unsaved_ = Unsaved{};  // starts the wait for another try
-  }
+  awaitWriter();  // a save that failed meanwhile is tried again here
+  if (unsaved_) save();
+  awaitWriter();
+}
+
+void Record::save() {
+  unsaved_.reset();
+  sinceSaved_ = {};
+  if (writer_) return writer_->hand(fields_);
+  onWritten(file_.write(fields_));
+}
+
+void Record::awaitWriter() {
+  if (!writer_) return;
+  writer_->awaitIdle();
+  if (const auto written = writer_->takeOutcome()) onWritten(*written);
+}
+
+// The fields are unsaved again as from the failed save, however late the failure is known, so that
+// the next try comes when it would had the save been written in the call.
+void Record::onWritten(bool written) {
+  if (written) return;
+  if (!unsaved_) unsaved_ = Unsaved{.sinceLastChange = sinceSaved_};
+  unsaved_->sinceFirstChange = sinceSaved_;
 }
 
 }  // namespace kingfall

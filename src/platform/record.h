@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -12,10 +13,14 @@ namespace kingfall {
 // at most four seconds after the first unsaved one, and at the end of its life.
 class Record {
  public:
-  explicit Record(SaveFile file);
+  // Where the disk's work is done: in the call that saves, or on a thread of the record's own, so
+  // that a slow disk holds up no frame. That thread may also call the save file's console.
+  enum class Writing { inTheCall, onItsOwnThread };
+
+  explicit Record(SaveFile file, Writing writing = Writing::inTheCall);
   Record(const Record&) = delete;
   Record& operator=(const Record&) = delete;
-  ~Record() { flush(); }
+  ~Record();
 
   // An absent field equals no number.
   std::optional<double> get(std::string_view field) const;
@@ -27,7 +32,7 @@ class Record {
   void add(std::string_view field, double amount) { set(field, valueOf(field) + amount); }
 
   void advance(Time elapsed);
-  // Saves now whatever is unsaved.
+  // Saves now whatever is unsaved, and returns once every save so far has been written or failed.
   void flush();
 
  private:
@@ -35,10 +40,19 @@ class Record {
     Time sinceFirstChange{};
     Time sinceLastChange{};
   };
+  class Writer;
+
+  void save();
+  // Takes the outcome of every save handed to the writer so far.
+  void awaitWriter();
+  // A save that failed is tried again a second after it.
+  void onWritten(bool written);
 
   SaveFile file_;
   Fields fields_;
   std::optional<Unsaved> unsaved_;
+  Time sinceSaved_{};
+  std::unique_ptr<Writer> writer_;  // after the file, which it uses until it ends
 };
 
 }  // namespace kingfall

@@ -6,7 +6,8 @@ Runtime::Runtime(const Host& host, const ScreenConfig& config, const std::string
     : screen(config),
       console(host.console),
       data(SaveFile{host.documents ? std::optional{*host.documents / saveFileName} : std::nullopt,
-                    host.console}),
+                    host.console},
+           Record::Writing::onItsOwnThread),
       ads(config.content),
       random(host.seed),
       scenes({config.content, data, host.speaker, ads, random, host.font, console, scenes}) {}

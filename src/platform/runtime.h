@@ -19,7 +19,7 @@ struct Host {
   std::uint32_t seed = 1;
   Speaker& speaker;
   const Font& font;
-  Console console;
+  Console console;  // called from the record's own thread too, when a save fails
 };
 
 // The whole platform but for drawing, on a clock that only frame() advances: the same seed and the

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -32,7 +33,10 @@ int main() try {
   using namespace kingfall;
 
   settleStandardStreams();
+  // The record's own thread writes here too.
   const Console console = [](const std::string& line) {
+    static std::mutex mutex;
+    const std::lock_guard lock{mutex};
     std::cout << line << std::endl;
     std::cout.clear();  // a line that could not be written is dropped, and the next one tried
   };

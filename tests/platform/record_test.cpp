@@ -1,13 +1,17 @@
 #include "platform/record.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -50,12 +54,27 @@ class FullDisk {
 class Saving : public testing::Test {
  protected:
   SaveFile file() {
-    return {path, [this](const std::string& line) { console.push_back(line); }};
+    return {path, [this](const std::string& line) {
+              const std::lock_guard lock{consoleMutex};
+              console.push_back(line);
+            }};
   }
   Fields onDisk() { return file().read(); }
 
+  // Waits generously for a line from a record's own thread; it measures nothing.
+  bool heard(std::string_view line) {
+    const auto said = [&] {
+      const std::lock_guard lock{consoleMutex};
+      return std::ranges::any_of(
+          console, [&](const auto& spoken) { return spoken.find(line) != std::string::npos; });
+    };
+    for (int i = 0; i < 1000 && !said(); ++i) std::this_thread::sleep_for(10ms);
+    return said();
+  }
+
   TemporaryFolder folder;
   fs::path path = folder.path() / "progress.json";
+  std::mutex consoleMutex;  // a record's own thread writes to the console too
   std::vector<std::string> console;
 };
 
@@ -254,6 +273,113 @@ TEST_F(Saving, WaitsForAFolderThatCannotBeMadeYet) {
   fs::remove(obstacle);
   data.advance(1s);
   EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
+// The thread writes in its own time. This waits for it generously; it measures nothing.
+bool appears(const fs::path& file) {
+  for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
+  return fs::exists(file);
+}
+
+TEST_F(Saving, OnItsOwnThreadWritesTheLatestFieldsByTheEndOfAFlushAndOfTheRecord) {
+  {
+    Record data{file(), Record::Writing::onItsOwnThread};
+    data.set("wins", 1);
+    data.advance(1s);
+    EXPECT_TRUE(appears(path));
+    data.set("wins", 2);
+    data.flush();
+    EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
+    data.set("wins", 3);
+  }
+  EXPECT_EQ(onDisk(), (Fields{{"wins", 3}}));
+  EXPECT_THAT(console, testing::IsEmpty());
+}
+
+TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondLater) {
+  Record data{file(), Record::Writing::onItsOwnThread};
+  data.set("wins", 1);
+  {
+    const FullDisk full;
+    data.flush();
+  }
+  EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
+  EXPECT_FALSE(fs::exists(path));
+  data.advance(1s);
+  ASSERT_TRUE(appears(path));
+  EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
+TEST_F(Saving, OnItsOwnThreadThatFailedUnseenIsTriedAgainByAFlush) {
+  Record data{file(), Record::Writing::onItsOwnThread};
+  data.set("wins", 1);
+  {
+    const FullDisk full;
+    data.advance(1s);
+    ASSERT_TRUE(heard("Cannot save"));
+  }
+  data.flush();
+  EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
+// A pipe where a save is written first: the writer is held opening it until it is read, and the
+// save then fails, since a pipe cannot be synced.
+class Pipe {
+ public:
+  explicit Pipe(const fs::path& file) : path_(file.string() + ".new") {
+    EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  }
+  ~Pipe() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+
+  void awaitWriter() { descriptor_ = open(path_.c_str(), O_RDONLY); }
+
+  // Lets the writer go on, and returns what it wrote.
+  std::string drain() {
+    std::string written;
+    std::array<char, 256> chunk{};
+    for (ssize_t size = 0; (size = read(descriptor_, chunk.data(), chunk.size())) > 0;)
+      written.append(chunk.data(), static_cast<std::size_t>(size));
+    return written;
+  }
+
+  // Waits generously for the failed save to be over, the pipe taken away with it.
+  bool awaitFailure() {
+    for (int i = 0; i < 1000 && fs::exists(path_); ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(100ms);
+    return !fs::exists(path_);
+  }
+
+ private:
+  fs::path path_;
+  int descriptor_ = -1;
+};
+
+TEST_F(Saving, OnItsOwnThreadKeepsASaveHandedOverDuringAWrite) {
+  Pipe pipe{path};
+  Record data{file(), Record::Writing::onItsOwnThread};
+  data.set("wins", 1);
+  data.advance(1s);
+  pipe.awaitWriter();
+  data.set("wins", 2);
+  data.advance(1s);
+  EXPECT_THAT(pipe.drain(), HasSubstr(R"("wins": 1)"));
+  ASSERT_TRUE(appears(path));  // only the later save can make the file
+  EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
+}
+
+TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondAfterItHoweverLateThatIsKnown) {
+  Pipe pipe{path};
+  Record data{file(), Record::Writing::onItsOwnThread};
+  data.set("wins", 1);
+  data.advance(1s);
+  pipe.awaitWriter();
+  data.advance(600ms);
+  pipe.drain();
+  ASSERT_TRUE(pipe.awaitFailure());
+  data.advance(400ms);
+  EXPECT_TRUE(appears(path));
 }
 
 TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {

@@ -30,7 +30,10 @@ Playtest::Playtest(const Options& options)
              .seed = options.seed,
              .speaker = *this,
              .font = font_,
-             .console = [this](const std::string& line) { console_.push_back(line); }}) {
+             .console = [this](const std::string& line) {
+               const std::lock_guard lock{consoleMutex_};
+               console_.push_back(line);
+             }}) {
   if (options.scene.empty()) {
     game_.start();
   } else {
@@ -65,6 +68,7 @@ std::vector<HeardSound> Playtest::takeSounds() {
 }
 
 std::vector<std::string> Playtest::takeConsole() {
+  const std::lock_guard lock{consoleMutex_};
   return std::exchange(console_, {});
 }
 

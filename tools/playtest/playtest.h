@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ class Playtest : private Speaker {
   std::optional<TemporaryFolder> temporaryDocuments_;
   sdl::SystemFont font_;
   std::vector<HeardSound> sounds_;
+  std::mutex consoleMutex_;  // the record writes from a thread of its own
   std::vector<std::string> console_;
   double masterVolume_ = 1;
   bool musicPlaying_ = false;
