@@ -35,11 +35,15 @@ class Group : public Node {
   Group& addHiddenGroup();
   void clear();
 
+  // Moves the group by the leader's position as well as its own, for what belongs with one layer
+  // but is drawn over another. The leader must outlive it.
+  void moveWith(const Group& leader) { leader_ = &leader; }
+
   // Calls `visit(shape, surroundings)` for every shape, hidden ones too, from back to front.
   template <typename Visit>
   void forEachShape(Visit&& visit, const Surroundings& outer = {}) const {
-    const Surroundings inner{outer.offset + position, outer.alpha * alpha,
-                             outer.visible && visible};
+    const Vec2 offset = outer.offset + position + (leader_ ? leader_->position : Vec2{});
+    const Surroundings inner{offset, outer.alpha * alpha, outer.visible && visible};
     for (const auto& child : children_) {
       if (child->kind() == Kind::group) {
         static_cast<const Group&>(*child).forEachShape(visit, inner);
@@ -56,6 +60,7 @@ class Group : public Node {
   Children::iterator find(const Node& child);
 
   Children children_;
+  const Group* leader_ = nullptr;
 };
 
 }  // namespace kingfall
