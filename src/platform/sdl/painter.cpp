@@ -133,8 +133,15 @@ void Painter::queue(const Shape& shape, const Surroundings& around, const Letter
   } else {
     const auto& text = static_cast<const Text&>(shape);
     const int pixelSize = std::max(1, rounded(text.fontSize() * letterbox.scale()));
-    quad.texture = &textures_.lettering(text.content(), pixelSize);
-    quad.colour = premultiplied(text.colour, alpha);
+    if (text.outline == Outline::none) {
+      quad.texture = &textures_.lettering(text.content(), pixelSize);
+      quad.colour = premultiplied(text.colour, alpha);
+    } else {
+      const auto& lettering = textures_.outlinedLettering(text.content(), pixelSize, text.colour);
+      quad.texture = &lettering.texture;
+      quad.colour = premultiplied(white, alpha);
+      quad.corners = lettering.spread(quad.corners);
+    }
   }
 
   // Without a graphics card every pixel counts, so what is wholly hidden is dropped: a sky behind

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,15 @@ struct Texture {
   TextureHandle handle;
   bool opaque = false;
   Image::Region painted;  // all else is clear
+};
+
+// Lettering with a rim and a shadow, whose texture reaches beyond the text's box.
+struct OutlinedLettering {
+  Texture texture;
+  Image::Region reach;  // the texture's corners, in shares of the box
+
+  // Where the texture's corners lie, from those of the box.
+  std::array<Vec2, 4> spread(const std::array<Vec2, 4>& box) const;
 };
 
 // The textures of images, by path, and of text. Their alpha is premultiplied, which is what keeps
@@ -34,6 +44,8 @@ class Textures {
   const Texture& lettering(const std::string& text, int pixelSize);
   // Frees the lettering that was not asked for since the last call.
   void sweepLettering();
+  // In its own colours, so drawn untinted: the fill, an edge that stands off it, and a shadow.
+  const OutlinedLettering& outlinedLettering(const std::string& text, int pixelSize, Colour fill);
 
  private:
   struct Pixels {
@@ -47,6 +59,12 @@ class Textures {
     bool used = false;
   };
 
+  struct CachedOutline {
+    OutlinedLettering lettering;
+    bool used = false;
+  };
+  OutlinedLettering outline(const std::string& text, int pixelSize, Colour fill);
+
   static Pixels premultiplied(SurfaceHandle surface);
   Pixels decode(const std::string& path) const;
   Texture upload(const Pixels& pixels) const;
@@ -56,6 +74,7 @@ class Textures {
   const SystemFont& font_;
   std::vector<std::string> suffixes_;
   std::unordered_map<std::string, Texture> images_;
+  std::map<std::tuple<std::string, int, int, int, int>, CachedOutline> outlines_;
   std::map<std::pair<std::string, int>, Lettering> letterings_;
 };
 
