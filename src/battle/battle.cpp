@@ -35,15 +35,17 @@ Battle::Battle(Stage& stage, GameState& gamestate, Level level, std::unique_ptr<
       soundToggle_(stage, gamestate, stage.hud, level_.look.folder, stage.screen.point(0.94, 0.1)),
       optionsBtn_(addCornerButton(stage, level_.look.folder + "pauseBtn.png")),
       resumeBtn_(addCornerButton(stage, level_.look.folder + "resumeBtn.png")),
+      popups_(stage),
       opening_(stage, level_, panels_,
                {.panEnded = [this] { onOpeningPanEnded(); }, .startPlay = [this] { startPlay(); }}),
-      ending_(stage, level_, score_, panels_, adBanner_, *results_),
+      ending_(stage, level_, score_, popups_, panels_, adBanner_, *results_),
       props_(stage.view, level_.drawingOrder),
       scenery_(arena_),
       castles_(arena_),
-      damage_(arena_, castles_, score_),
+      damage_(arena_, castles_, score_, popups_),
       camera_(stage),
       batteries_{{*this, Side::home}, {*this, Side::enemy}} {
+  panels_.hideWhileOpen(popups_.layer());
   optionsBtn_.onTap([this] { openPauseMenu(); });
   resumeBtn_.onTap([this] { closePauseMenu(); });
   for (const Side side : bothSides) {

@@ -1,6 +1,5 @@
 #include "battle/damage.h"
 
-#include "battle/score_popup.h"
 #include "progress/fields.h"
 
 namespace kingfall {
@@ -36,8 +35,8 @@ const LayerRule& ruleOf(const Brick& brick) {
 
 }  // namespace
 
-Damage::Damage(const Arena& arena, Castles& castles, Score& score)
-    : arena_(arena), castles_(castles), score_(score) {
+Damage::Damage(const Arena& arena, Castles& castles, Score& score, ScorePopups& popups)
+    : arena_(arena), castles_(castles), score_(score), popups_(popups) {
   arena.stage.expectedImages.insert(
       {arena.level.home.brickBurst.sheet, arena.level.enemy.brickBurst.sheet});
   arena.stage.speaker.load(arena.level.sounds.cracking);
@@ -74,7 +73,7 @@ void Damage::breakBrick(Brick& brick) {
   const Worth& worth = even ? rule.evenLoss : rule.worth[brick.owner];
   score_.add(worth.points);
   if (gain) stage.data.add(field::blocksBroken, 1);
-  spawnScorePopup(stage, worth.popup, centre, gain ? Popup::gain : Popup::fadingLoss);
+  popups_.spawn(worth.popup, centre, gain ? Popup::gain : Popup::fadingLoss);
 }
 
 }  // namespace kingfall

@@ -1,7 +1,5 @@
 #include "battle/ending_sequence.h"
 
-#include "battle/score_popup.h"
-
 namespace kingfall {
 namespace {
 
@@ -9,11 +7,12 @@ constexpr auto victoryYell = "sounds/victory_yell.wav";
 
 }  // namespace
 
-EndingSequence::EndingSequence(Stage& stage, const Level& level, Score& score, Panels& panels,
-                               Ad& banner, Results& results)
+EndingSequence::EndingSequence(Stage& stage, const Level& level, Score& score, ScorePopups& popups,
+                               Panels& panels, Ad& banner, Results& results)
     : stage_(stage),
       level_(level),
       score_(score),
+      popups_(popups),
       panels_(panels),
       banner_(banner),
       results_(results) {
@@ -34,7 +33,7 @@ void EndingSequence::play(Outcome outcome, Vec2 spot, const std::function<void()
   };
 
   at(finale.cryAt, [this, &finale] { stage_.speaker.play(finale.cry); });
-  spawnScorePopup(stage_, finale.popup, spot, finale.points > 0 ? Popup::gain : Popup::loss);
+  popups_.spawn(finale.popup, spot, finale.points > 0 ? Popup::gain : Popup::loss);
   at(finale.tuneAt, [this, &finale] { stage_.speaker.play(finale.tune); });
   at(finale.pointsAt, [this, outcome] { addFinalScore(outcome); });
   at(finale.bannerAt.value_or(finale.panelAt), [this] { banner_.show(); });

@@ -4,6 +4,7 @@
 
 #include "battle/panels.h"
 #include "battle/results.h"
+#include "battle/score_popup.h"
 #include "platform/ads.h"
 
 namespace kingfall {
@@ -11,8 +12,8 @@ namespace kingfall {
 // From the hit on a king to the result panel.
 class EndingSequence {
  public:
-  EndingSequence(Stage& stage, const Level& level, Score& score, Panels& panels, Ad& banner,
-                 Results& results);
+  EndingSequence(Stage& stage, const Level& level, Score& score, ScorePopups& popups,
+                 Panels& panels, Ad& banner, Results& results);
 
   // `spot` is where the body stands that struck the king.
   void play(Outcome outcome, Vec2 spot, const std::function<void()>& onNoticeClosed);
@@ -24,6 +25,7 @@ class EndingSequence {
   Stage& stage_;
   const Level& level_;
   Score& score_;
+  ScorePopups& popups_;
   Panels& panels_;
   Ad& banner_;
   Results& results_;

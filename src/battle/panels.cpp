@@ -74,11 +74,13 @@ void Panels::close() {
   frames_.clear();
   contents_.clear();
   transparentBg_.visible = false;
+  for (Node* node : hiddenWhileOpen_) node->visible = true;
 }
 
 void Panels::open(Veil veil) {
   close();
   transparentBg_.visible = veil == Veil::dimmed;
+  for (Node* node : hiddenWhileOpen_) node->visible = false;
 }
 
 void Panels::addButtons(const std::vector<PanelButton>& buttons, double belowCentre) {

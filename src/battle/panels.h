@@ -18,6 +18,8 @@ class Panels {
   void showPause();
   void showResult(const Finale& finale, Score& score, bool newHighScore);
   void close();
+  // Something drawn over the panels' place, which must not cover them.
+  void hideWhileOpen(Node& node) { hiddenWhileOpen_.push_back(&node); }
 
  private:
   void open(Veil veil);
@@ -29,6 +31,7 @@ class Panels {
   Group& frames_;
   Image& transparentBg_;
   Group& contents_;
+  std::vector<Node*> hiddenWhileOpen_;
 };
 
 }  // namespace kingfall

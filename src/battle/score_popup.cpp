@@ -1,24 +1,56 @@
 #include "battle/score_popup.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kingfall {
 namespace {
 
+constexpr Size popupSize{72, 18};
+constexpr double gap = 2;
 constexpr int opaqueSteps = 50;
 constexpr int fadingSteps = 9;
 
+bool overlap(Vec2 one, Vec2 other) {
+  return std::abs(one.x - other.x) < popupSize.width &&
+         std::abs(one.y - other.y) < popupSize.height + gap;
+}
+
 }  // namespace
 
-void spawnScorePopup(Stage& stage, const std::string& image, Vec2 spot, Popup kind) {
+ScorePopups::ScorePopups(Stage& stage) : stage_(stage), layer_(stage.hud.add<Group>()) {
+  layer_.moveWith(stage.view);
+}
+
+void ScorePopups::spawn(const std::string& image, Vec2 spot, Popup kind) {
   const Vec2 drift{kind == Popup::gain ? -1.0 : 1.0, -1};
   const int steps = opaqueSteps + (kind == Popup::fadingLoss ? fadingSteps : 0);
-  stage.timers.after(5ms, [=, &stage] {
-    const auto popup = hold(stage.view.add({image, {72, 18}, spot + drift * 16}));
-    stage.timers.repeat(50ms, steps, [=](int step) {
+  stage_.timers.after(5ms, [=, this] {
+    const auto popup = hold(layer_.add({image, popupSize, clearPlace(spot + drift * 16)}));
+    live_.push_back(popup);
+    stage_.timers.repeat(50ms, steps, [=, this](int step) {
       popup->position += drift;
       if (step > opaqueSteps) popup->alpha -= 0.1;
-      if (step == steps) popup->remove();
+      if (step == steps) {
+        popup->remove();
+        std::erase(live_, popup);
+      }
     });
   });
+}
+
+// Each move goes below a popup that is in the way, so the search ends.
+Vec2 ScorePopups::clearPlace(Vec2 at) const {
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& popup : live_) {
+      if (overlap(at, popup->position)) {
+        at.y = popup->position.y + popupSize.height + gap;
+        moved = true;
+      }
+    }
+  }
+  return at;
 }
 
 }  // namespace kingfall

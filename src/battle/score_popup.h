@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/stage.h"
 
@@ -12,8 +14,24 @@ enum class Popup {
   fadingLoss,  // the same, a little longer, fading at the end
 };
 
-// Shows the picture of an amount beside a spot in the field, a moment from now, until it has
-// drifted away.
-void spawnScorePopup(Stage& stage, const std::string& image, Vec2 spot, Popup kind);
+// The pictures of amounts won and lost, which drift away from where they were earned. They move
+// with the field but stand over the head-up display, so that nothing there hides them.
+class ScorePopups {
+ public:
+  // Makes their layer, over whatever the head-up display has by then.
+  explicit ScorePopups(Stage& stage);
+
+  // Shows the picture beside a spot in the field, a moment from now, until it has drifted away.
+  // One that would land on another still in the air comes just below it instead.
+  void spawn(const std::string& image, Vec2 spot, Popup kind);
+  Group& layer() { return layer_; }
+
+ private:
+  Vec2 clearPlace(Vec2 at) const;
+
+  Stage& stage_;
+  Group& layer_;
+  std::vector<std::shared_ptr<Image>> live_;
+};
 
 }  // namespace kingfall

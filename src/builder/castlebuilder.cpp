@@ -40,16 +40,16 @@ void CastleBuilder::dismissInstructions() {
 void CastleBuilder::addWayOut(const Picture& button, const std::string& question,
                               const std::string& scene) {
   Group& dialog = stage_.view.addHiddenGroup();
+  // Nothing of the castle peeps out round the question, nor takes a tap unseen.
   const auto setOpen = [this, &dialog](bool open) {
     dialog.visible = open;
     cornerButtons_.visible = !open;
+    editor_.setVisible(!open);
   };
   cornerButtons_.add(button).onTap([setOpen] { setOpen(true); });
 
   const Size screen = stage_.screen;
-  Image& frame = dialog.add({"images/selection_bg.png", screen.scaled(0.6, 0.6), screen.centre()});
-  frame.alpha = 0.95;
-  frame.onTap([] {});  // keeps taps from the slots beneath
+  dialog.add({"images/selection_bg.png", screen.scaled(0.6, 0.6), screen.centre()}).alpha = 0.95;
   dialog.add({"images/custom.png", {211, 45}, screen.point(0.5, 0.12)});
   const Vec2 edge = screen.point(0.5, 0.8);
   dialog.add({"images/yes_button.png", {80, 48}, edge - Vec2{42, 0}}).onTap([this, scene] {

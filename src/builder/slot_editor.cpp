@@ -7,6 +7,9 @@ namespace {
 
 constexpr double cellSize = 24;
 constexpr double labelSize = 35;
+// Round enough for two digits, and clear of the cells below it.
+constexpr Size badgeSize{56, 56};
+constexpr double badgeAboveCrest = 42;
 
 Vec2 centreOf(GridCell cell, Size screen) {
   return screen.centre() + Vec2{118 + cellSize * cell.column, 120 - cellSize * cell.row};
@@ -18,7 +21,7 @@ std::string brickImage(const std::string& material) {
 
 }  // namespace
 
-SlotEditor::SlotEditor(Stage& stage) : stage_(stage) {
+SlotEditor::SlotEditor(Stage& stage) : stage_(stage), surface_(stage.view.add<Group>()) {
   for (const GridCell cell : castleBase()) addCell(brickImage(castleBaseMaterial), cell);
 
   for (const Section& section : castleSections()) {
@@ -31,12 +34,13 @@ SlotEditor::SlotEditor(Stage& stage) : stage_(stage) {
       view.slots.push_back({slot, brick, slotMarker});
     }
   }
+  budgets_ = &surface_.addHiddenGroup();
   for (SectionView& view : sections_) view.countLabel = &addCountLabel(view.section);
 }
 
 void SlotEditor::open() {
+  budgets_->visible = true;
   for (const SectionView& view : sections_) {
-    view.countLabel->visible = true;
     for (const SlotImages& images : view.slots) {
       const auto toggle = [this, &view, &images] { toggleSlot(view, images); };
       images.brick.onTap(toggle);
@@ -46,17 +50,22 @@ void SlotEditor::open() {
 }
 
 Image& SlotEditor::addCell(const std::string& path, GridCell cell) {
-  return stage_.view.add({path, {cellSize, cellSize}, centreOf(cell, stage_.screen)});
+  return surface_.add({path, {cellSize, cellSize}, centreOf(cell, stage_.screen)});
 }
 
+// The number stands on a badge, as the instructions draw it, so that it reads on any sky. It keeps
+// to the badge's middle, however many digits it has.
 Text& SlotEditor::addCountLabel(const Section& section) {
-  const std::string count = formatThousands(stage_.data.valueOf(section.budgetField));
-  auto& label = stage_.view.add<Text>(stage_.font, count, labelSize, black);
-  label.anchor = {0, 0};
-  label.position = centreOf(section.crest, stage_.screen) - Vec2{0, 36} -
-                   stage_.font.measure(count, 30).centre();
-  label.visible = false;
+  const Vec2 centre = centreOf(section.crest, stage_.screen) - Vec2{0, badgeAboveCrest};
+  budgets_->add({"images/count_badge.png", badgeSize, centre});
+  auto& label = budgets_->add<Text>(stage_.font, "", labelSize, black);
+  label.position = centre;
+  setCount(label, stage_.data.valueOf(section.budgetField));
   return label;
+}
+
+void SlotEditor::setCount(Text& label, double budget) {
+  label.set(formatThousands(budget), labelSize);
 }
 
 void SlotEditor::toggleSlot(const SectionView& view, const SlotImages& images) {
@@ -69,7 +78,7 @@ void SlotEditor::toggleSlot(const SectionView& view, const SlotImages& images) {
   images.slotMarker.visible = !placing;
   data.set(images.slot.field, placing ? 1 : 0);
   data.add(budget, placing ? -1 : 1);
-  view.countLabel->set(formatThousands(data.valueOf(budget)), labelSize);
+  setCount(*view.countLabel, data.valueOf(budget));
 }
 
 }  // namespace kingfall

@@ -15,6 +15,8 @@ class SlotEditor {
 
   // Shows the budgets and lets the slots take taps.
   void open();
+  // Hidden, the castle takes no taps either.
+  void setVisible(bool visible) { surface_.visible = visible; }
 
  private:
   struct SlotImages {
@@ -31,9 +33,12 @@ class SlotEditor {
 
   Image& addCell(const std::string& path, GridCell cell);
   Text& addCountLabel(const Section& section);
+  void setCount(Text& label, double budget);
   void toggleSlot(const SectionView& view, const SlotImages& images);
 
   Stage& stage_;
+  Group& surface_;            // the base, the slots and the budgets
+  Group* budgets_ = nullptr;  // over the slots, hidden until the editor opens
   std::vector<SectionView> sections_;
 };
 

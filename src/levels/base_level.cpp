@@ -135,8 +135,10 @@ std::vector<Notice> introPages(const std::string& folder, Size heading) {
           page("howtoplay.png", "howtofire.png", {0.82, 0.5})};
 }
 
+// The picture is a whole card, frame and all, with the OK on its lower edge.
 Notice levelUnlockedPanel(const std::string& image, const std::string& ok) {
-  return {.pictures = {{.path = image, .size = {351, 70.5}}}, .ok = okButton(ok, 0.71)};
+  return {.pictures = {{.path = image, .size = {351, 214}, .place = {0.5, 0.47}}},
+          .ok = okButton(ok, 0.79)};
 }
 
 void placeKing(Army& army, double x, double kingY, double podiumY) {

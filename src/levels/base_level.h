@@ -16,7 +16,7 @@ Level baseLevel(std::string_view scene);
 // The two pages that explain the controls in the first level of a round.
 std::vector<Notice> introPages(const std::string& folder, Size heading = {358, 71.75});
 
-// The announcement that the next round is open.
+// The announcement that the next round is open, on a card that the picture draws whole.
 Notice levelUnlockedPanel(const std::string& image, const std::string& ok);
 
 // Stands the king, and his podium if he has one, at these heights.

@@ -39,6 +39,10 @@ class Group : public Node {
   Group& addHiddenGroup();
   void clear();
 
+  // Moves the group by the leader's position as well as its own, for what belongs with one layer
+  // but is drawn over another. The leader must outlive it.
+  void moveWith(const Group& leader) { leader_ = &leader; }
+
   // Calls `visit(shape, surroundings)` for every shape, hidden ones too, from back to front.
   template <typename Visit>
   void forEachShape(Visit&& visit, const Surroundings& outer = {}) const {
@@ -61,7 +65,8 @@ class Group : public Node {
   }
   // What the group and those around it do to its children.
   Surroundings surroundingsWithin(const Surroundings& outer) const {
-    return {outer.offset + position, outer.alpha * alpha, outer.visible && visible};
+    const Vec2 offset = outer.offset + position + (leader_ ? leader_->position : Vec2{});
+    return {offset, outer.alpha * alpha, outer.visible && visible};
   }
 
   Arrangement arrangement = Arrangement::changing;
@@ -73,6 +78,7 @@ class Group : public Node {
   Children::iterator find(const Node& child);
 
   Children children_;
+  const Group* leader_ = nullptr;
 };
 
 }  // namespace kingfall

@@ -17,6 +17,12 @@ struct Colour {
 constexpr Colour black{0, 0, 0};
 constexpr Colour white{255, 255, 255};
 
+// Text set on a picture needs an edge to read as well as the lettering drawn in the pictures.
+enum class Outline {
+  none,
+  soft,  // a rim in a tone that stands off the colour and a faint shadow, round the same letters
+};
+
 // The system's bold font, as far as layout needs it.
 class Font {
  public:
@@ -42,6 +48,7 @@ class Text : public Shape {
   double fontSize() const { return fontSize_; }
 
   Colour colour;
+  Outline outline = Outline::none;
 
  private:
   const Font& font_;

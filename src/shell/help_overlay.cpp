@@ -33,9 +33,11 @@ HelpOverlay::HelpOverlay(Stage& stage, GameState& gamestate, const MenuActions& 
 void HelpOverlay::addStatistic(int row, const std::string& label, const std::string& value) {
   const double y = 0.19 + 0.12 * row;
   auto& name = page_.add<Text>(stage_.font, label, 22, white);
+  name.outline = Outline::soft;
   name.anchor = {0, 0.5};
   name.position = stage_.screen.point(0.085, y);
   auto& figure = page_.add<Text>(stage_.font, formatThousands(value), 35, white);
+  figure.outline = Outline::soft;
   figure.anchor = {1, 0.5};
   figure.position = stage_.screen.point(0.915, y);
 }

@@ -12,12 +12,12 @@ struct TogglePlaces {
   Vec2 sound;
 };
 
-// In the corner beside the banner. The narrowest screens have room there for only one.
+// Side by side in the corner beside the banner. The narrowest screens have room there for only
+// one, so there the two flank the banner; anywhere higher they would sit on the backdrop's guns.
 TogglePlaces togglePlaces(Size screen) {
-  const Vec2 corner = screen.point(1, 1);
-  const Vec2 sound = corner - Vec2{27, 25};
+  const Vec2 sound = screen.point(1, 1) - Vec2{27, 25};
   const bool roomForBoth = screen.width >= 512;
-  return {roomForBoth ? sound - Vec2{52, 0} : corner - Vec2{70, 73}, sound};
+  return {roomForBoth ? sound - Vec2{52, 0} : screen.point(0, 1) + Vec2{27, -25}, sound};
 }
 
 }  // namespace
@@ -35,9 +35,6 @@ MainMenu::MainMenu(Stage& stage, GameState& gamestate)
   view.add({"images/QD_background.png", {600, 480}, centre});
   view.add({"images/title_castles.png", {600, 480}, centre});
   mainTitle_ = &view.add({"images/NEW_TITLE.png", {404, 83}, centre - Vec2{0, 115}});
-  const TogglePlaces toggles = togglePlaces(stage.screen);
-  soundToggle_.emplace(stage, gamestate, view, "images/", toggles.sound);
-  addMusicToggle(toggles.music);
   playBtn_ = &view.add({"images/playButton.png", {186, 65}, centre + Vec2{0, -43}});
   scoreBtn_ = &view.add({"images/scoresButton.png", {186, 65}, centre + Vec2{0, 22}});
   helpBtn_ = &view.add({"images/helpButton.png", {186, 65}, centre + Vec2{0, 87}});
@@ -48,6 +45,10 @@ MainMenu::MainMenu(Stage& stage, GameState& gamestate)
   levelSelection_.emplace(stage, actions);
   scoreBoard_.emplace(stage, actions);
   helpOverlay_.emplace(stage, gamestate, actions);
+  // Over the overlays, which leave them working.
+  const TogglePlaces toggles = togglePlaces(stage.screen);
+  soundToggle_.emplace(stage, gamestate, view, "images/", toggles.sound);
+  addMusicToggle(toggles.music);
   showTitleScreen();
 }
 

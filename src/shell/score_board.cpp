@@ -32,6 +32,7 @@ Group& ScoreBoard::addBoard(Stage& stage, int round) {
     const double best = stage.data.valueOf(level.scoreKey);
     const double fontSize = &level == &campaign().front() ? 30 : 35;
     auto& score = board.add<Text>(stage.font, formatThousands(best), fontSize, white);
+    score.outline = Outline::soft;
     score.position = inRow(level.slot, 0.147);
     addStar(starImage(starGrade(best, starBands(level.slot))), level.slot);
   }

@@ -64,6 +64,35 @@ TEST_F(Bricks, LostAtHomeCostPointsButNeverBelowZero) {
   EXPECT_FALSE(game.wait(250ms).shows("minus_5000"));
 }
 
+TEST_F(Bricks, PopupsOfOneSpotStandApartOverTheHeadUpDisplayAndMoveWithTheField) {
+  for (int i = 0; i < 4; ++i) hit(enemyBall, homeCell);
+  const SeenObject outer = game.find("minus_2500");
+  const SeenObject inner = game.find("minus_5000");
+  EXPECT_GE(std::abs(outer.screen.y - inner.screen.y), outer.size().height);
+  const Vec2 outerAt = outer.at();
+
+  const std::vector<SeenObject> drawn = game.objects(&SeenObject::visible);
+  const auto place = [&](const std::string& image) {
+    return std::ranges::find_if(drawn,
+                                [&](const SeenObject& object) {
+                                  return object.image() &&
+                                         object.image()->path.find(image) != std::string::npos;
+                                }) -
+           drawn.begin();
+  };
+  for (const char* hud : {"score_border", "soundBtn", "pauseBtn"}) {
+    EXPECT_GT(place("minus_2500"), place(hud)) << hud;
+  }
+
+  game.stage().view.position.x -= 100;
+  game.wait(500ms);
+  EXPECT_THAT(game.find("minus_5000").screen, IsAt(inner.screen + Vec2{-90, -10}));
+  EXPECT_THAT(game.find("minus_2500").at(), IsAt(outerAt + Vec2{10, -10}));
+
+  EXPECT_FALSE(game.tap("pauseBtn").shows("minus_5000")) << "over the pause panel";
+  EXPECT_TRUE(game.tap("resumeBtn").shows("minus_5000"));
+}
+
 TEST(Popups, ReadWhatALostLayerCostsWhateverTheirFileIsCalled) {
   std::ostringstream manifest;
   manifest << std::ifstream{MANIFEST}.rdbuf();

@@ -1,3 +1,4 @@
+#include "support/devices.h"
 #include "support/marksman.h"
 #include "support/saved_game.h"
 
@@ -29,6 +30,29 @@ TEST(Victory, WithAScoreThatOnlyEqualsTheBestIsNoHighScore) {
   Playthrough game{saved.start("level2")};
   game.awaitTurn().strike("king2.png").awaitImage("victory_title");
   EXPECT_FALSE(game.shows("high_score"));
+}
+
+// The news of an opened round is a card that lies whole on the screen, clear of the banner, with
+// its OK on the card's lower edge; the OK still leads to the victory panel.
+TEST(Victory, OfARoundFinalShowsItsNewsAsOneCard) {
+  for (const char* scene : {"level5", "second_level5", "third_level5"}) {
+    for (const Device& device : allDevices()) {
+      Playthrough game{{.scene = scene, .device = device}};
+      game.awaitTurn().strike("king2.png").awaitImage("_unlocked");
+      const SeenObject card = game.find("_unlocked");
+      const SeenObject ok = game.find("ok_button");
+      const Size screen = game.stage().screen;
+      const Vec2 half = card.size().centre();
+      const double bannerTop = screen.height - 40;
+      const std::string where = std::string{scene} + " at " + std::to_string(device.pixels.width);
+      EXPECT_TRUE(card.screen.x - half.x >= 0 && card.screen.x + half.x <= screen.width &&
+                  card.screen.y - half.y >= 0 && card.screen.y + half.y <= bannerTop)
+          << where;
+      EXPECT_NEAR(ok.screen.y, card.screen.y + half.y, ok.size().height / 4) << where;
+      EXPECT_LE(ok.screen.y + ok.size().height / 2, bannerTop) << where;
+      EXPECT_TRUE(game.tap("ok_button").shows("victory_title")) << where;
+    }
+  }
 }
 
 TEST(Defeat, ComesToAPlayerWhoOnlyDropsTheirBalls) {

@@ -1,3 +1,4 @@
+#include "support/devices.h"
 #include "support/saved_game.h"
 
 namespace kingfall {
@@ -50,7 +51,50 @@ TEST(Builder, NoTapChangesASlotUnseen) {
   EXPECT_EQ(game.data().fields(), before);
 
   game.tap("main_menu").tapAt(slot(-194, 48));
-  EXPECT_EQ(game.data().get("bricksfront02"), 1) << "it shows beside the dialog";
+  EXPECT_EQ(game.data().get("bricksfront02"), 0) << "the dialog hides the castle";
+}
+
+TEST(Builder, EitherDialogHidesTheWholeCastleUntilItsNo) {
+  Playthrough game{"castlebuilder"};
+  edit(game).tapAt(slot(-146, 120));
+  const auto castleShown = [&game] {
+    return game.shown("brick").size() + game.shown("count_badge").size() + game.texts().size();
+  };
+  const std::size_t editing = castleShown();
+  for (const char* button : {"main_menu", "resumeBtn"}) {
+    EXPECT_EQ(game.tap(button).shown("custom.png").size(), 1);
+    EXPECT_EQ(castleShown(), 0) << button;
+    game.tap("no_button");
+    EXPECT_EQ(castleShown(), editing) << button;
+  }
+  EXPECT_THAT(game.texts(), ElementsAre("15", "16", "16", "12", "16"));
+}
+
+// Whatever the screen and however many digits.
+TEST(Builder, EachBudgetStandsInTheMiddleOfItsBadgeClearOfTheCells) {
+  for (const Device& device : allDevices()) {
+    Playthrough game{{.scene = "castlebuilder", .device = device}};
+    edit(game);
+    const Vec2 centre = game.stage().screen.centre();
+    for (const double x : {-194, -170, -146}) {
+      for (const double y : {120, 96, 72}) game.tapAt(centre + Vec2{x, y});
+    }
+    const std::vector<SeenObject> badges = game.shown("count_badge");
+    const std::vector<SeenObject> labels =
+        game.objects([](const SeenObject& object) { return object.visible && object.text(); });
+    ASSERT_EQ(badges.size(), 5);
+    ASSERT_EQ(labels.size(), 5);
+    EXPECT_EQ(labels[0].text()->content(), "7");
+    for (std::size_t i = 0; i < badges.size(); ++i) {
+      EXPECT_THAT(labels[i].screen, IsAt(badges[i].screen)) << labels[i].text()->content();
+      for (const SeenObject& cell : game.shown("brick")) {
+        const Vec2 gap = badges[i].screen - cell.screen;
+        EXPECT_TRUE(std::abs(gap.x) >= 40 || std::abs(gap.y) >= 40)
+            << "badge " << i << " on a cell at " << device.pixels.width;
+      }
+      EXPECT_GE(badges[i].screen.y - 28, 0);
+    }
+  }
 }
 
 TEST(Builder, QuittingDiscardsTheCastle) {

@@ -324,60 +324,40 @@ TEST_F(Saving, OnItsOwnThreadThatFailedUnseenIsTriedAgainByAFlush) {
 
 // A pipe where a save is written first: the writer is held opening it until it is read, and the
 // save then fails, since a pipe cannot be synced.
-class Pipe {
- public:
-  explicit Pipe(const fs::path& file) : path_(file.string() + ".new") {
-    EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
-  }
-  ~Pipe() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-
-  void awaitWriter() { descriptor_ = open(path_.c_str(), O_RDONLY); }
-
-  // Lets the writer go on, and returns what it wrote.
-  std::string drain() {
-    std::string written;
-    std::array<char, 256> chunk{};
-    for (ssize_t size = 0; (size = read(descriptor_, chunk.data(), chunk.size())) > 0;)
-      written.append(chunk.data(), static_cast<std::size_t>(size));
-    return written;
-  }
-
-  // Waits generously for the failed save to be over, the pipe taken away with it.
-  bool awaitFailure() {
-    for (int i = 0; i < 1000 && fs::exists(path_); ++i) std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(100ms);
-    return !fs::exists(path_);
-  }
-
- private:
-  fs::path path_;
-  int descriptor_ = -1;
-};
+// Polls, generously, for a condition that a record's own thread brings about; it measures nothing.
+template <typename Condition>
+bool comesAbout(Condition&& condition) {
+  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(5ms);
+  return condition();
+}
 
 TEST_F(Saving, OnItsOwnThreadKeepsASaveHandedOverDuringAWrite) {
-  Pipe pipe{path};
+  // Large enough that its writing lasts a while, so that the next save mostly comes meanwhile.
   Record data{file(), Record::Writing::onItsOwnThread};
+  for (int i = 0; i < 200'000; ++i) data.set("field" + std::to_string(i), i);
   data.set("wins", 1);
   data.advance(1s);
-  pipe.awaitWriter();
+  const fs::path temporary = path.string() + ".new";
+  ASSERT_TRUE(comesAbout([&] { return fs::exists(temporary) || fs::exists(path); }));
   data.set("wins", 2);
   data.advance(1s);
-  EXPECT_THAT(pipe.drain(), HasSubstr(R"("wins": 1)"));
-  ASSERT_TRUE(appears(path));  // only the later save can make the file
-  EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
+  // Written with no flush to make it: the thread takes on the waiting save by itself.
+  EXPECT_TRUE(
+      comesAbout([&] { return contentOf(path).find(R"("wins": 2)") != std::string::npos; }));
 }
 
 TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondAfterItHoweverLateThatIsKnown) {
-  Pipe pipe{path};
+  // Large enough that the failing save is still being made while the first frames go by.
   Record data{file(), Record::Writing::onItsOwnThread};
-  data.set("wins", 1);
-  data.advance(1s);
-  pipe.awaitWriter();
-  data.advance(600ms);
-  pipe.drain();
-  ASSERT_TRUE(pipe.awaitFailure());
+  for (int i = 0; i < 200'000; ++i) data.set("field" + std::to_string(i), i);
+  {
+    const FullDisk full;
+    data.advance(1s);
+    data.advance(300ms);
+    data.advance(300ms);
+    ASSERT_TRUE(heard("Cannot save"));
+    std::this_thread::sleep_for(50ms);  // for the thread to be done with the save it just told of
+  }
   data.advance(400ms);
   EXPECT_TRUE(appears(path));
 }

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "support/devices.h"
 #include "support/saved_game.h"
 
@@ -71,6 +73,49 @@ TEST(MainMenu, TogglesWorkUnderAnOverlayAndAreRemembered) {
   EXPECT_FALSE(game.musicPlaying());
   game.tap("playButton").tap("buttonone").tap("buttonone").awaitScene("level1");
   EXPECT_FALSE(game.musicPlaying());
+}
+
+bool overlaps(const SeenObject& one, const SeenObject& other) {
+  const Vec2 gap = one.screen - other.screen;
+  const Vec2 least = one.size().centre() + other.size().centre() - Vec2{0.01, 0.01};
+  return std::abs(gap.x) < least.x && std::abs(gap.y) < least.y;
+}
+
+// Each shown toggle lies whole on the screen, with nothing drawn over it.
+void expectTogglesWhole(const Playthrough& game, const std::string& overlay) {
+  const Size screen = game.stage().screen;
+  const std::vector<SeenObject> objects = game.objects(&SeenObject::visible);
+  int toggles = 0;
+  for (auto toggle = objects.begin(); toggle != objects.end(); ++toggle) {
+    static const std::set<std::string> names{"images/soundBtn.png", "images/muteBtn.png",
+                                             "images/musicBtn.png", "images/mutemusicBtn.png"};
+    const Image* image = toggle->image();
+    if (!image || !names.contains(image->path)) continue;
+    ++toggles;
+    const Vec2 low = toggle->screen - toggle->size().centre();
+    const Vec2 high = toggle->screen + toggle->size().centre();
+    EXPECT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= screen.width && high.y <= screen.height)
+        << image->path << " leaves the screen at " << screen.width;
+    for (auto above = toggle + 1; above != objects.end(); ++above) {
+      EXPECT_FALSE(overlaps(*toggle, *above))
+          << (above->image() ? above->image()->path : above->text()->content()) << " covers "
+          << image->path << " under " << overlay << " at " << screen.width << " by "
+          << screen.height;
+    }
+  }
+  EXPECT_EQ(toggles, 2) << overlay;
+}
+
+TEST(MainMenu, TogglesShowWholeOverEveryOverlay) {
+  for (const Device& device : allDevices()) {
+    Playthrough game{{.scene = "mainmenu", .device = device}};
+    expectTogglesWhole(game.tap("helpButton"), "help");
+    expectTogglesWhole(game.tap("closebtn").tap("scoresButton"), "round choice");
+    expectTogglesWhole(game.tap("buttonfour"), "score board");
+    expectTogglesWhole(game.tap("closebtn").tap("closebtn").tap("playButton").tap("buttontwo"),
+                       "level choice");
+    expectTogglesWhole(game.tap("/musicBtn").tap("soundBtn"), "level choice, all muted");
+  }
 }
 
 void expectButtonsClear(const Playthrough& game) {

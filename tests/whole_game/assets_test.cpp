@@ -124,5 +124,60 @@ TEST(Drawing, LetterboxesTheSceneAndFadesItToBlack) {
   EXPECT_NEAR(brightnessAt({1290, 200}), sky / 2.0, 10);
 }
 
+// Text set on a picture keeps its letters, in their place, size and colour, and gains an edge
+// round them in a tone that stands off them: ink round light text, paper round dark.
+TEST(Drawing, OutlinesTextInItsOwnLetters) {
+  const TemporaryFolder folder;
+  Playthrough game{{.scene = "mainmenu", .device = {"desktop", {1140, 640}}}};
+  game.frames(60);
+  Stage& stage = game.stage();
+  const Vec2 centre{285, 70};
+  stage.hud.add({"images/selection_bg2.png", {600, 400}, centre + Vec2{0, 90}});
+  const auto picture = [&] {
+    game.window().savePicture(game.runtime(), folder.path() / "frame.png");
+    return loadImage(folder.path() / "frame.png");
+  };
+  const auto near = [](const Uint8* pixel, Colour colour, int by = 40) {
+    return std::abs(pixel[0] - colour.red) < by && std::abs(pixel[1] - colour.green) < by &&
+           std::abs(pixel[2] - colour.blue) < by;
+  };
+
+  const Colour ink{51, 32, 26};
+  const Colour paper{255, 244, 210};
+  for (const auto& [fill, edge] : {std::pair{white, ink}, std::pair{black, paper}}) {
+    SCOPED_TRACE(int{fill.red});
+    auto& text = stage.hud.add<Text>(stage.font, "WINS 0/0", 35, fill);
+    text.position = centre;
+    const Size box = text.size;
+    const auto plain = picture();
+    text.outline = Outline::soft;
+    const auto outlined = picture();
+
+    // In pixels, at two to a unit, with room for the edge.
+    int letters = 0;
+    int kept = 0;
+    int edged = 0;
+    for (double y = 2 * (centre.y - box.height / 2) - 12; y < 2 * (centre.y + box.height / 2) + 12;
+         ++y) {
+      for (double x = 2 * (centre.x - box.width / 2) - 12; x < 2 * (centre.x + box.width / 2) + 12;
+           ++x) {
+        const Uint8* before = pixelAt(*plain, {x, y});
+        const Uint8* after = pixelAt(*outlined, {x, y});
+        // The letters' middles; their rims blend into what lies behind.
+        if (near(before, fill, 12)) {
+          ++letters;
+          kept += near(after, fill);
+        } else if (near(after, edge) && !near(before, edge)) {
+          ++edged;
+        }
+      }
+    }
+    EXPECT_GT(letters, 1000);
+    EXPECT_GT(kept, letters * 0.97);
+    EXPECT_GT(edged, letters * 0.3);
+    text.remove();
+  }
+}
+
 }  // namespace
 }  // namespace kingfall

@@ -164,8 +164,15 @@ void Painter::queue(const Shape& shape, const Surroundings& around, const Letter
   } else {
     const auto& text = static_cast<const Text&>(shape);
     const int pixelSize = std::max(1, rounded(text.fontSize() * letterbox.scale()));
-    quad.texture = &textures_.lettering(text.content(), pixelSize);
-    quad.colour = premultiplied(text.colour, alpha);
+    if (text.outline == Outline::none) {
+      quad.texture = &textures_.lettering(text.content(), pixelSize);
+      quad.colour = premultiplied(text.colour, alpha);
+    } else {
+      const auto& lettering = textures_.outlinedLettering(text.content(), pixelSize, text.colour);
+      quad.texture = &lettering.texture;
+      quad.colour = premultiplied(white, alpha);
+      quad.corners = lettering.spread(quad.corners);
+    }
   }
   quads_.push_back(quad);
 }
@@ -210,7 +217,7 @@ const Painter::Composite* Painter::composite(const Group& group) {
         composable = composable && quad.upright();
         layers.push_back(quad);
       },
-      Surroundings{.offset = Vec2{} - group.position});
+      Surroundings{.offset = Vec2{} - group.surroundingsWithin({}).offset});
   if (!composable || layers.empty()) return nullptr;
 
   std::vector<Look> looks;

@@ -54,10 +54,12 @@ Size SystemFont::measure(const std::string& text, double fontSize) const {
   return {width * fontSize / measuringSize, height * fontSize / measuringSize};
 }
 
-SDL_Surface* SystemFont::render(const std::string& text, int pixelSize) const {
+SDL_Surface* SystemFont::render(const std::string& text, int pixelSize, int outline) const {
   TTF_Font* font = faceOf(pixelSize).font.get();
-  return require(TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255}),
-                 "Cannot draw \"" + text + "\"");
+  TTF_SetFontOutline(font, outline);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), {255, 255, 255, 255});
+  TTF_SetFontOutline(font, 0);
+  return require(surface, "Cannot draw \"" + text + "\"");
 }
 
 SystemFont::Face& SystemFont::faceOf(int pixelSize) const {

@@ -17,8 +17,9 @@ class SystemFont : public Font {
   ~SystemFont() override;
 
   Size measure(const std::string& text, double fontSize) const override;
-  // White lettering on a clear ground, which the caller frees.
-  SDL_Surface* render(const std::string& text, int pixelSize) const;
+  // White lettering on a clear ground, which the caller frees. With an outline, only the glyphs'
+  // rims are drawn, that many pixels either side of their edges, on a ground larger by as much.
+  SDL_Surface* render(const std::string& text, int pixelSize, int outline = 0) const;
 
  private:
   struct Face;

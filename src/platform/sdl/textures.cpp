@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <iterator>
 #include <utility>
@@ -30,6 +31,48 @@ Image::Region paintedRegion(const SDL_Surface& surface) {
   while (top < bottom && clear(top)) ++top;
   while (top < bottom && clear(bottom - 1)) --bottom;
   return {{0, (top - 1.0) / surface.h}, {1, (bottom + 1.0) / surface.h}};
+}
+
+// The pictures' own lettering has an edge of about this share of its size.
+constexpr double rimShare = 0.07;
+// The ink of the pictures' outlines, and their paper.
+constexpr Colour ink{51, 32, 26};
+constexpr Colour paper{255, 244, 210};
+constexpr Uint8 shadowStrength = 100;
+
+// Light lettering is edged in ink, dark lettering in paper.
+Colour edgeFor(Colour fill) {
+  const int luma = (fill.red * 299 + fill.green * 587 + fill.blue * 114) / 1000;
+  return luma > 128 ? ink : paper;
+}
+
+SurfaceHandle inRgba(SDL_Surface* surface) {
+  SurfaceHandle handle{surface};
+  if (handle->format->format == SDL_PIXELFORMAT_RGBA32) return handle;
+  return SurfaceHandle{require(SDL_ConvertSurfaceFormat(handle.get(), SDL_PIXELFORMAT_RGBA32, 0),
+                               "Cannot convert lettering")};
+}
+
+// Lays the coverage of a mask, in one colour and at a strength, over pixels of straight alpha.
+void paintOver(SDL_Surface& canvas, const SDL_Surface& mask, Colour colour, int strength, int left,
+               int top) {
+  const std::array<int, 3> channels{colour.red, colour.green, colour.blue};
+  for (int y = 0; y < mask.h; ++y) {
+    const auto* from = static_cast<const Uint8*>(mask.pixels) + y * mask.pitch;
+    auto* to = static_cast<Uint8*>(canvas.pixels) + (y + top) * canvas.pitch + left * 4;
+    for (int x = 0; x < mask.w; ++x, from += 4, to += 4) {
+      const int alpha = from[3] * strength / SDL_ALPHA_OPAQUE;
+      if (alpha == 0) continue;
+      const int below = to[3] * (SDL_ALPHA_OPAQUE - alpha);
+      const int total = alpha * SDL_ALPHA_OPAQUE + below;  // the new alpha, times 255
+      for (int channel = 0; channel < 3; ++channel) {
+        to[channel] = static_cast<Uint8>(
+            (channels[channel] * alpha * SDL_ALPHA_OPAQUE + to[channel] * below + total / 2) /
+            total);
+      }
+      to[3] = static_cast<Uint8>((total + 127) / 255);
+    }
+  }
 }
 
 }  // namespace
@@ -89,6 +132,51 @@ Texture Textures::adopt(TextureHandle handle, const SDL_Surface& pixels) {
 void Textures::sweepLettering() {
   std::erase_if(letterings_, [](const auto& entry) { return !entry.second.used; });
   for (auto& [key, entry] : letterings_) entry.used = false;
+  std::erase_if(outlines_, [](const auto& entry) { return !entry.second.used; });
+  for (auto& [key, entry] : outlines_) entry.used = false;
+}
+
+std::array<Vec2, 4> OutlinedLettering::spread(const std::array<Vec2, 4>& box) const {
+  const Vec2 across = box[1] - box[0];
+  const Vec2 down = box[3] - box[0];
+  const auto at = [&](double u, double v) { return box[0] + across * u + down * v; };
+  const auto [from, to] = reach;
+  return {at(from.x, from.y), at(to.x, from.y), at(to.x, to.y), at(from.x, to.y)};
+}
+
+const OutlinedLettering& Textures::outlinedLettering(const std::string& text, int pixelSize,
+                                                     Colour fill) {
+  CachedOutline& entry = outlines_[{text, pixelSize, fill.red, fill.green, fill.blue}];
+  if (!entry.lettering.texture.handle) entry.lettering = outline(text, pixelSize, fill);
+  entry.used = true;
+  return entry.lettering;
+}
+
+// The glyphs keep their place and size; the rim goes round them and the shadow a little below,
+// outside the box where need be.
+OutlinedLettering Textures::outline(const std::string& text, int pixelSize, Colour fill) {
+  const int rim = std::max(1, static_cast<int>(std::lround(pixelSize * rimShare)));
+  const int drop = std::max(1, rim / 2);
+  const SurfaceHandle face = inRgba(font_.render(text, pixelSize));
+  const SurfaceHandle edge = inRgba(font_.render(text, pixelSize, rim));
+  SurfaceHandle canvas{require(
+      SDL_CreateRGBSurfaceWithFormat(0, edge->w, edge->h + drop, 32, SDL_PIXELFORMAT_RGBA32),
+      "Cannot draw lettering")};
+  SDL_FillRect(canvas.get(), nullptr, 0);
+  const Colour edgeColour = edgeFor(fill);
+  paintOver(*canvas, *edge, edgeColour, shadowStrength, 0, drop);
+  paintOver(*canvas, *edge, edgeColour, SDL_ALPHA_OPAQUE, 0, 0);
+  // The outlined ground is larger by about the rim either side, not always by exactly that.
+  const int left = (edge->w - face->w) / 2;
+  const int top = (edge->h - face->h) / 2;
+  paintOver(*canvas, *face, fill, SDL_ALPHA_OPAQUE, left, top);
+
+  const double width = face->w;
+  const double height = face->h;
+  const Image::Region reach{{-left / width, -top / height},
+                            {(edge->w - left) / width, (edge->h + drop - top) / height}};
+  Pixels pixels = premultiplied(std::move(canvas));
+  return {upload(pixels), reach};
 }
 
 Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {

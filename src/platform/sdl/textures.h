@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,15 @@ struct Texture {
   bool opaque() const { return coverage.opaque(); }
 };
 
+// Lettering with a rim and a shadow, whose texture reaches beyond the text's box.
+struct OutlinedLettering {
+  Texture texture;
+  Image::Region reach;  // the texture's corners, in shares of the box
+
+  // Where the texture's corners lie, from those of the box.
+  std::array<Vec2, 4> spread(const std::array<Vec2, 4>& box) const;
+};
+
 // The textures of images, by path, and of text. Their alpha is premultiplied, which is what keeps
 // dark fringes off a filtered picture.
 class Textures {
@@ -43,6 +53,8 @@ class Textures {
   Texture adopt(TextureHandle handle, const SDL_Surface& pixels);
   // Frees the lettering that was not asked for since the last call.
   void sweepLettering();
+  // In its own colours, so drawn untinted: the fill, an edge that stands off it, and a shadow.
+  const OutlinedLettering& outlinedLettering(const std::string& text, int pixelSize, Colour fill);
 
  private:
   struct Pixels {
@@ -56,6 +68,12 @@ class Textures {
     bool used = false;
   };
 
+  struct CachedOutline {
+    OutlinedLettering lettering;
+    bool used = false;
+  };
+  OutlinedLettering outline(const std::string& text, int pixelSize, Colour fill);
+
   static Pixels premultiplied(SurfaceHandle surface);
   Pixels decode(const std::string& path) const;
   Texture upload(Pixels& pixels);
@@ -65,6 +83,7 @@ class Textures {
   const SystemFont& font_;
   std::vector<std::string> suffixes_;
   std::unordered_map<std::string, Texture> images_;
+  std::map<std::tuple<std::string, int, int, int, int>, CachedOutline> outlines_;
   std::map<std::pair<std::string, int>, Lettering> letterings_;
   std::uint64_t uploads_ = 0;
 };
