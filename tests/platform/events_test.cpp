@@ -82,6 +82,7 @@ TEST_F(WindowEvents, WhateverHappensToTheWindowCallsForTheScreenToBeDrawnAfresh)
   EXPECT_FALSE(events.exposed());
   mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, lever);
   EXPECT_FALSE(events.exposed()) << "a touch";
+  EXPECT_FALSE(events.targetsLost());
 
   for (const Uint8 happening : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESIZED,
                                 SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
@@ -89,8 +90,10 @@ TEST_F(WindowEvents, WhateverHappensToTheWindowCallsForTheScreenToBeDrawnAfresh)
     EXPECT_TRUE(events.exposed()) << int{happening};
     EXPECT_FALSE(events.exposed()) << int{happening};
   }
+  EXPECT_FALSE(events.targetsLost()) << "the textures are whole";
   send({.type = SDL_RENDER_TARGETS_RESET});
   EXPECT_TRUE(events.exposed()) << "lost textures";
+  EXPECT_TRUE(events.targetsLost());
 }
 
 }  // namespace

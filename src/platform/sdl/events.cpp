@@ -42,6 +42,7 @@ bool Events::dispatch(Size pixels) {
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         exposed_ = true;
+        targetsLost_ = true;
         break;
       default:
         break;

@@ -20,6 +20,8 @@ class Events {
   // Whether the window has shown, changed or uncovered since the last call, so that what is on the
   // screen may be gone.
   bool exposed() { return std::exchange(exposed_, false); }
+  // Whether the renderer has lost what was drawn into its textures since the last call.
+  bool targetsLost() { return std::exchange(targetsLost_, false); }
 
  private:
   // A finger's id, or none for the mouse.
@@ -34,6 +36,7 @@ class Events {
   Size pixels_;
   bool down_ = false;
   bool exposed_ = true;
+  bool targetsLost_ = false;
   Source source_;
   Vec2 last_;
 };

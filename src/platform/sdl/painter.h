@@ -19,9 +19,11 @@ class Painter {
   // Draws the present frame, unless it would look exactly like the last one drawn. Returns whether
   // it drew, and so whether there is anything to present.
   bool paint(const Runtime& runtime, Size pixels);
-  // Makes the next paint draw everything afresh, as the screen may have lost what was on it.
-  void invalidate() {
-    drawn_.reset();
+  // Makes the next paint draw, as the screen may have lost what was on it.
+  void invalidate() { drawn_.reset(); }
+  // Makes the composed layers again as well, whose textures the renderer has lost.
+  void remakeComposites() {
+    invalidate();
     composites_.clear();
   }
 

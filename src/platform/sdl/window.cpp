@@ -99,6 +99,7 @@ void Window::run(Runtime& runtime) {
     due = std::max(due, Clock::now() - (mostFramesAtOnce - 1) * period);
     const auto now = Clock::now();
     for (; due <= now; due += period) runtime.frame();
+    if (events.targetsLost()) parts_->painter.remakeComposites();
     if (events.exposed()) invalidate();
     if (paint(runtime)) present();
     std::this_thread::sleep_until(due);
