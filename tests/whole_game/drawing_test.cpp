@@ -1,8 +1,10 @@
 #include <SDL_image.h>
 
+#include "platform/folders.h"
 #include "platform/sdl/handles.h"
 #include "platform/sprite.h"
 #include "playtest/temporary_folder.h"
+#include "shell/config.h"
 #include "support/playthrough.h"
 
 namespace kingfall {
@@ -115,6 +117,46 @@ TEST(Drawing, ComposedLayersLookAsTheyDidOneByOne) {
       // The composed picture holds its colours to eight bits before it is filtered again.
       EXPECT_LE(worst, 3) << "in any channel of any pixel";
     }
+  }
+}
+
+// A picture whose every row is one colour, as the skies' are, is drawn as shaded bands rather than
+// sampled; it must look as its filtered texture would, either way up.
+TEST(Drawing, APictureOfOneColourARowLooksAsItsFilteredTexture) {
+  const TemporaryFolder folder;
+  Playthrough game{{.scene = "mainmenu", .device = {"desktop", {1140, 640}}}};
+  game.frames(60);
+  const auto texels = loadPicture(findAssetsFolder(applicationName) / "images/background.png");
+  const auto texel = [&](int row, int channel) {
+    return static_cast<const Uint8*>(texels->pixels)[row * texels->pitch + channel];
+  };
+  for (const double rotation : {0.0, 180.0}) {
+    SCOPED_TRACE(rotation);
+    // Over the whole height of the screen, at two pixels a unit: five pixels to a texel row.
+    auto& sky = game.stage().hud.add({"images/background.png", {512, 128}, {285, 160}});
+    sky.scale = {1, 2.5};
+    sky.rotation = rotation;
+    game.window().savePicture(game.runtime(), folder.path() / "sky.png");
+    const auto drawn = loadPicture(folder.path() / "sky.png");
+
+    int worst = 0;
+    constexpr int aboveTheBanner = 540;
+    for (int y = 0; y < aboveTheBanner; ++y) {
+      const double down = (y + 0.5) / drawn->h;
+      const double row =
+          std::clamp((rotation == 0 ? down : 1 - down) * texels->h - 0.5, 0.0, texels->h - 1.0);
+      const int above = static_cast<int>(row);
+      const int below = std::min(above + 1, texels->h - 1);
+      for (int channel = 0; channel < 3; ++channel) {
+        const double expected =
+            texel(above, channel) + (texel(below, channel) - texel(above, channel)) * (row - above);
+        const Uint8 seen =
+            static_cast<const Uint8*>(drawn->pixels)[y * drawn->pitch + 570 * 4 + channel];
+        worst = std::max(worst, static_cast<int>(std::lround(std::abs(seen - expected))));
+      }
+    }
+    EXPECT_LE(worst, 2) << "in any channel of any row";
+    sky.remove();
   }
 }
 

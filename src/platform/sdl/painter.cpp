@@ -107,6 +107,7 @@ bool Painter::paint(const Runtime& runtime, Size pixels) {
   for (const Piece& piece : pieces_) draw(quads_[piece.quad], piece);
 
   if (darkness > 0) {
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, darkness);
     SDL_RenderFillRect(&renderer_, nullptr);
   }
@@ -462,6 +463,7 @@ void Painter::draw(const Quad& quad, const Piece& piece) {
 void Painter::draw(const Quad& quad, std::array<Vec2, 2> box, bool blended) {
   const auto [low, high] = box;
   if (low.x >= high.x || low.y >= high.y) return;
+  if (!quad.texture->rows.empty()) return drawBands(quad, box, blended);
   const Vec2 from = quad.corners[0];
   const Vec2 span{quad.corners[1].x - from.x, quad.corners[3].y - from.y};
   const auto [regionFrom, regionTo] = quad.region;
@@ -477,6 +479,65 @@ void Painter::draw(const Quad& quad, std::array<Vec2, 2> box, bool blended) {
   SDL_SetTextureBlendMode(texture, blended ? premultipliedBlend_ : SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(&renderer_, texture, vertices.data(), vertices.size(), indices.data(),
                      indices.size());
+}
+
+// A picture whose every row is one colour, as bands shaded from one texel row's colour to the
+// next: what the filter makes of those rows, with no texture to sample at every pixel, which is
+// several times dearer for a rasteriser without a graphics card.
+void Painter::drawBands(const Quad& quad, std::array<Vec2, 2> box, bool blended) {
+  const auto [low, high] = box;
+  const std::vector<SDL_Color>& rows = quad.texture->rows;
+  const auto last = static_cast<double>(rows.size() - 1);
+  const double top = quad.corners[0].y;
+  const double span = quad.corners[3].y - top;
+  const auto [regionFrom, regionTo] = quad.region;
+  const double perPixel = (regionTo.y - regionFrom.y) / span * static_cast<double>(rows.size());
+  // The row of texel centres, as a fraction, at a height in pixels; and the height of a row.
+  const auto rowAt = [&](double y) {
+    return regionFrom.y * static_cast<double>(rows.size()) + (y - top) * perPixel - 0.5;
+  };
+  const auto heightOf = [&](double row) {
+    return top + (row + 0.5 - regionFrom.y * static_cast<double>(rows.size())) / perPixel;
+  };
+  const auto colourAt = [&](double row) {
+    const double at = std::clamp(row, 0.0, last);
+    const auto above = static_cast<std::size_t>(at);
+    const std::size_t below = std::min(above + 1, rows.size() - 1);
+    const double share = at - static_cast<double>(above);
+    const auto mixed = [&](Uint8 from, Uint8 to, Uint8 tint) {
+      const double value = (from + (to - from) * share) * tint / 255.0;
+      return static_cast<Uint8>(std::lround(value));
+    };
+    const SDL_Color a = rows[above];
+    const SDL_Color b = rows[below];
+    const SDL_Color tint = quad.colour;
+    return SDL_Color{mixed(a.r, b.r, tint.r), mixed(a.g, b.g, tint.g), mixed(a.b, b.b, tint.b),
+                     mixed(a.a, b.a, tint.a)};
+  };
+
+  std::vector<double> heights{low.y};
+  const auto [first, next] = std::minmax({rowAt(low.y), rowAt(high.y)});
+  for (double row = std::max(0.0, std::floor(first) + 1); row < std::min(next, last + 1); ++row) {
+    heights.push_back(heightOf(row));
+  }
+  heights.push_back(high.y);
+  std::ranges::sort(heights);
+
+  bands_.clear();
+  bandCorners_.clear();
+  for (const double y : heights) {
+    const SDL_Color colour = colourAt(rowAt(y));
+    bands_.push_back({point({low.x, y}), colour, {}});
+    bands_.push_back({point({high.x, y}), colour, {}});
+  }
+  for (int band = 0; band + 1 < static_cast<int>(heights.size()); ++band) {
+    const int at = 2 * band;
+    for (const int corner : {at, at + 1, at + 3, at, at + 3, at + 2})
+      bandCorners_.push_back(corner);
+  }
+  SDL_SetRenderDrawBlendMode(&renderer_, blended ? premultipliedBlend_ : SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(&renderer_, nullptr, bands_.data(), static_cast<int>(bands_.size()),
+                     bandCorners_.data(), static_cast<int>(bandCorners_.size()));
 }
 
 }  // namespace kingfall::sdl

@@ -82,6 +82,7 @@ class Painter {
   void cull();
   void draw(const Quad& quad, const Piece& piece);
   void draw(const Quad& quad, std::array<Vec2, 2> box, bool blended);
+  void drawBands(const Quad& quad, std::array<Vec2, 2> box, bool blended);
 
   SDL_Renderer& renderer_;
   Textures textures_;
@@ -91,6 +92,8 @@ class Painter {
   std::vector<Quad> quads_;
   std::vector<Piece> pieces_;
   std::vector<char> covered_;
+  std::vector<SDL_Vertex> bands_;
+  std::vector<int> bandCorners_;
   std::map<const Group*, Composite> composites_;
   std::optional<Frame> drawn_;
   int preparedVisit_ = 0;

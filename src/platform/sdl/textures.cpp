@@ -75,6 +75,20 @@ void paintOver(SDL_Surface& canvas, const SDL_Surface& mask, Colour colour, int 
   }
 }
 
+// Each row's colour, if every row of the RGBA pixels is one colour all along, as the sky's are.
+std::vector<SDL_Color> rowColours(const SDL_Surface& surface) {
+  std::vector<SDL_Color> rows;
+  rows.reserve(static_cast<std::size_t>(surface.h));
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = static_cast<const Uint8*>(surface.pixels) + std::ptrdiff_t{y} * surface.pitch;
+    for (int x = 1; x < surface.w; ++x) {
+      if (!std::equal(row, row + 4, row + std::ptrdiff_t{4} * x)) return {};
+    }
+    rows.push_back({row[0], row[1], row[2], row[3]});
+  }
+  return rows;
+}
+
 }  // namespace
 
 Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font)
@@ -126,7 +140,8 @@ const Texture& Textures::lettering(const std::string& text, int pixelSize) {
 }
 
 Texture Textures::adopt(TextureHandle handle, const SDL_Surface& pixels) {
-  return {std::move(handle), Coverage{pixels}, paintedRegion(pixels), ++uploads_};
+  return {std::move(handle), Coverage{pixels}, paintedRegion(pixels), rowColours(pixels),
+          ++uploads_};
 }
 
 void Textures::sweepLettering() {
@@ -197,7 +212,8 @@ Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {
   }
   Coverage coverage{*surface};
   const Image::Region painted = paintedRegion(*surface);
-  return {std::move(surface), std::move(coverage), painted};
+  std::vector<SDL_Color> rows = rowColours(*surface);
+  return {std::move(surface), std::move(coverage), painted, std::move(rows)};
 }
 
 Textures::Pixels Textures::decode(const std::string& path) const {
@@ -222,7 +238,8 @@ Texture Textures::upload(Pixels& pixels) {
                                 "Cannot make a texture")};
   SDL_UpdateTexture(texture.get(), nullptr, surface.pixels, surface.pitch);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  return {std::move(texture), std::move(pixels.coverage), pixels.painted, ++uploads_};
+  return {std::move(texture), std::move(pixels.coverage), pixels.painted, std::move(pixels.rows),
+          ++uploads_};
 }
 
 }  // namespace kingfall::sdl

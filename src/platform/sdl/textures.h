@@ -20,6 +20,8 @@ struct Texture {
   TextureHandle handle;
   Coverage coverage;
   Image::Region painted;  // all else is clear
+  // A colour a row, premultiplied, where every row of the picture is one colour; else empty.
+  std::vector<SDL_Color> rows;
   // Tells apart every texture made, as an address that may be reused cannot.
   std::uint64_t serial = 0;
 
@@ -61,6 +63,7 @@ class Textures {
     SurfaceHandle surface;
     Coverage coverage;
     Image::Region painted;
+    std::vector<SDL_Color> rows;
   };
 
   struct Lettering {
