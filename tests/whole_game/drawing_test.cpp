@@ -17,6 +17,18 @@ sdl::SurfaceHandle loadPicture(const std::filesystem::path& file) {
   return sdl::SurfaceHandle{SDL_ConvertSurfaceFormat(image.get(), SDL_PIXELFORMAT_RGBA32, 0)};
 }
 
+// The largest difference between two pictures of one size, in any channel of any pixel.
+int worstDifference(const SDL_Surface& a, const SDL_Surface& b) {
+  EXPECT_EQ(a.h * a.pitch, b.h * b.pitch);
+  const auto* from = static_cast<const Uint8*>(a.pixels);
+  const auto* to = static_cast<const Uint8*>(b.pixels);
+  int worst = 0;
+  for (int at = 0; at < std::min(a.h * a.pitch, b.h * b.pitch); ++at) {
+    worst = std::max(worst, std::abs(from[at] - to[at]));
+  }
+  return worst;
+}
+
 // The main menu stands still until it is touched, so whatever changes it is all that changes.
 struct StillScreen {
   StillScreen() {
@@ -107,16 +119,49 @@ TEST(Drawing, ComposedLayersLookAsTheyDidOneByOne) {
       ASSERT_GT(fixed, 0);
       const auto layered = picture("layered.png");
 
-      ASSERT_EQ(composed->h * composed->pitch, layered->h * layered->pitch);
-      const auto* a = static_cast<const Uint8*>(composed->pixels);
-      const auto* b = static_cast<const Uint8*>(layered->pixels);
-      int worst = 0;
-      for (int at = 0; at < composed->h * composed->pitch; ++at) {
-        worst = std::max(worst, std::abs(a[at] - b[at]));
-      }
       // The composed picture holds its colours to eight bits before it is filtered again.
-      EXPECT_LE(worst, 3) << "in any channel of any pixel";
+      EXPECT_LE(worstDifference(*composed, *layered), 3) << "in any channel of any pixel";
     }
+  }
+}
+
+// Where the window keeps its picture, a frame draws only the cells in which anything changed, over
+// what the frames before left; the picture must come out as if drawn whole. Balls, debris, popups,
+// clouds, the camera and the pause panel all come and go in these.
+// Runs in a window on a display, as the only kind of window that keeps its picture is one.
+TEST(DrawingInAWindow, AFrameDrawnOnlyWhereItChangedLooksAsIfDrawnWhole) {
+  const TemporaryFolder folder;
+  for (const char* scene : {"level5", "third_level3", "fourth_level5"}) {
+    SCOPED_TRACE(scene);
+    Playthrough game{{.scene = scene, .device = {"desktop", {1140, 640}}}};
+    sdl::Window& window = game.window(sdl::Window::Kind::desktop);
+    ASSERT_TRUE(window.keepsFrames()) << "software OpenGL under X11 keeps the picture";
+    const auto check = [&](const std::string& moment) {
+      SCOPED_TRACE(moment);
+      window.saveDrawing(folder.path() / "changes.png");
+      window.savePicture(game.runtime(), folder.path() / "whole.png");
+      EXPECT_LE(worstDifference(*loadPicture(folder.path() / "changes.png"),
+                                *loadPicture(folder.path() / "whole.png")),
+                1);
+    };
+    const auto play = [&](int frames) {
+      for (int frame = 0; frame < frames; ++frame) {
+        game.frames(1);
+        window.paint(game.runtime());
+      }
+    };
+    game.awaitTurn();
+    play(1);
+    game.pullTrigger();
+    for (int moment = 1; moment <= 16; ++moment) {
+      play(25);
+      check("a shot and after, " + std::to_string(moment));
+    }
+    game.awaitTurn();
+    play(1);
+    game.tap("pauseBtn");
+    play(20);
+    check("paused");
   }
 }
 

@@ -61,9 +61,20 @@ sdl::Window& windowOf(Playtest& game) {
   return game.window(sdl::Window::Kind::desktop);
 }
 
-// Queues the touches for whatever the battle offers: an OK, guns to raise, a lever to pull, or the
-// fire button. Returns whether that fires.
-bool takeTurn(Playtest& game) {
+// How a turn's touches reach the game: queued for the next frame, as the window queues them, or
+// delivered at once, from within a frame, whose touches are already on their way.
+enum class Touching { queued, atOnce };
+
+// Touches whatever the battle offers: an OK, guns to raise, a lever to pull, or the fire button.
+// Returns whether that fires.
+bool takeTurn(Playtest& game, Touching touching = Touching::queued) {
+  const auto touch = [&](Touch::Phase phase, Vec2 at) {
+    if (touching == Touching::queued) {
+      game.runtime().touch({phase, at});
+    } else {
+      game.stage().pointer.deliver({phase, at});
+    }
+  };
   bool fires = false;
   for (const SeenObject& control : game.objects(&SeenObject::touchable)) {
     const auto is = [&](const char* name) {
@@ -76,12 +87,12 @@ bool takeTurn(Playtest& game) {
                         : is("cannon") ? 28 + static_cast<int>(control.shape->rotation / 0.9)
                                        : 0;
     Vec2 finger = control.screen;
-    game.runtime().touch({Touch::Phase::began, finger});
+    touch(Touch::Phase::began, finger);
     for (int i = 0; i < degrees; ++i) {
       finger = control.at() + rotated(finger - control.at(), -1);
-      game.runtime().touch({Touch::Phase::moved, finger});
+      touch(Touch::Phase::moved, finger);
     }
-    game.runtime().touch({Touch::Phase::ended, finger});
+    touch(Touch::Phase::ended, finger);
   }
   return fires;
 }
@@ -254,7 +265,7 @@ void playInRealWindow(benchmark::State& state, Playtest& game, int seconds,
 void battleInRealWindow(benchmark::State& state, const char* scene, Sound sound) {
   auto mixer = mixerWith(sound);
   Playtest game{{.scene = scene, .speaker = mixer ? &*mixer : nullptr}};
-  playInRealWindow(state, game, 30, [&] { takeTurn(game); });
+  playInRealWindow(state, game, 30, [&] { takeTurn(game, Touching::atOnce); });
 }
 
 // Screens on which nothing moves once they have come up.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <tuple>
+
+#include "platform/sdl/changes.h"
 
 namespace kingfall::sdl {
 namespace {
@@ -96,15 +99,41 @@ bool Painter::paint(const Runtime& runtime, Size pixels) {
   const Uint8 darkness = premultiplied(black, 1 - runtime.scenes.brightness()).a;
   Frame frame = frameOf(pixels, darkness);
   if (drawn_ == frame) return false;
+  // A fade darkens what stays in the buffer, so the frames before and after it are drawn whole.
+  const bool whole =
+      !kept_ || !drawn_ || drawn_->pixels != pixels || drawn_->darkness > 0 || darkness > 0;
+  markChanges(frame, whole);
   drawn_ = std::move(frame);
 
-  SDL_RenderSetClipRect(&renderer_, nullptr);
+  cull();
   SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(&renderer_);
+  if (whole) {
+    SDL_RenderSetClipRect(&renderer_, nullptr);
+    SDL_RenderClear(&renderer_);
+    drawnAreas_ = {{0, 0, rounded(pixels.width), rounded(pixels.height)}};
+  } else {
+    clearUncovered();
+    drawnAreas_ = changedAreas_;
+  }
   SDL_RenderSetClipRect(&renderer_, &clip_);
 
-  cull();
-  for (const Piece& piece : pieces_) draw(quads_[piece.quad], piece);
+  for (const Piece& piece : pieces_) {
+    const Quad& quad = quads_[piece.quad];
+    if (piece.cells.w > 0 || whole) {
+      draw(quad, piece);
+      continue;
+    }
+    // A shape drawn whole is kept to the cells that are drawn again.
+    const auto [low, high] = boxOf(quad.corners);
+    for (const SDL_Rect& area : changedAreas_) {
+      if (high.x > area.x && low.x < area.x + area.w && high.y > area.y &&
+          low.y < area.y + area.h) {
+        SDL_RenderSetClipRect(&renderer_, &area);
+        draw(quad, piece);
+      }
+    }
+    SDL_RenderSetClipRect(&renderer_, &clip_);
+  }
 
   if (darkness > 0) {
     SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
@@ -112,6 +141,101 @@ bool Painter::paint(const Runtime& runtime, Size pixels) {
     SDL_RenderFillRect(&renderer_, nullptr);
   }
   return true;
+}
+
+std::size_t Painter::LookHash::operator()(const Look& look) const {
+  std::size_t hash = std::hash<std::uint64_t>{}(look.texture) ^ look.colour;
+  const auto mix = [&](double value) { hash = hash * 1099511628211U ^ std::hash<double>{}(value); };
+  for (const Vec2 corner : look.corners) {
+    mix(corner.x);
+    mix(corner.y);
+  }
+  return hash;
+}
+
+// Finds the cells of the drawable area in which this frame differs from the last one drawn, and
+// gathers them into rectangles.
+void Painter::markChanges(const Frame& frame, bool whole) {
+  const int columns = (clip_.w + cell_ - 1) / cell_;
+  const int rows = (clip_.h + cell_ - 1) / cell_;
+  changed_.assign(static_cast<std::size_t>(columns) * rows, whole ? 1 : 0);
+  changedAreas_.clear();
+  if (whole) {
+    changedAreas_.push_back(clip_);
+    return;
+  }
+  const Changes changes = changesBetween<Look, LookHash>(drawn_->looks, frame.looks);
+  for (const std::size_t gone : changes.gone) mark(drawn_->looks[gone].corners);
+  for (const std::size_t come : changes.come) mark(frame.looks[come].corners);
+
+  for (int row = 0; row < rows; ++row) {
+    const auto changed = [&](int column) {
+      return changed_[static_cast<std::size_t>(row) * columns + column] != 0;
+    };
+    for (int column = 0; column < columns; ++column) {
+      if (!changed(column)) continue;
+      const int first = column;
+      while (column + 1 < columns && changed(column + 1)) ++column;
+      const int x = clip_.x + first * cell_;
+      const int y = clip_.y + row * cell_;
+      changedAreas_.push_back({x, y,
+                               std::min(x + (column - first + 1) * cell_, clip_.x + clip_.w) - x,
+                               std::min(y + cell_, clip_.y + clip_.h) - y});
+    }
+  }
+  // Runs of the same columns in rows one under another make one rectangle.
+  std::ranges::sort(changedAreas_, {},
+                    [](const SDL_Rect& area) { return std::tie(area.x, area.w, area.y); });
+  auto stacked = changedAreas_.begin();
+  for (auto area = changedAreas_.begin(); area != changedAreas_.end(); ++area) {
+    if (stacked != changedAreas_.begin()) {
+      SDL_Rect& above = *std::prev(stacked);
+      if (above.x == area->x && above.w == area->w && above.y + above.h == area->y) {
+        above.h += area->h;
+        continue;
+      }
+    }
+    *stacked++ = *area;
+  }
+  changedAreas_.erase(stacked, changedAreas_.end());
+}
+
+// Clears to black what changed and what no opaque picture covers whole, as what the last frame
+// left there would show through.
+void Painter::clearUncovered() {
+  const int columns = (clip_.w + cell_ - 1) / cell_;
+  uncovered_.clear();
+  for (std::size_t cell = 0; cell < changed_.size(); ++cell) {
+    if (!changed_[cell] || covered_[cell]) continue;
+    const int column = static_cast<int>(cell % columns);
+    const int row = static_cast<int>(cell / columns);
+    const SDL_Rect area{clip_.x + column * cell_, clip_.y + row * cell_, cell_, cell_};
+    SDL_Rect inside{};
+    if (SDL_IntersectRect(&area, &clip_, &inside)) uncovered_.push_back(inside);
+  }
+  if (uncovered_.empty()) return;
+  SDL_RenderSetClipRect(&renderer_, &clip_);
+  SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRects(&renderer_, uncovered_.data(), static_cast<int>(uncovered_.size()));
+}
+
+// Marks the cells that a shape's box reaches into.
+void Painter::mark(const std::array<Vec2, 4>& corners) {
+  if (!overlaps(corners, clip_)) return;
+  const auto [low, high] = boxOf(corners);
+  const int columns = (clip_.w + cell_ - 1) / cell_;
+  const int rows = (clip_.h + cell_ - 1) / cell_;
+  const auto cellOf = [&](double pixel, int origin, int cells) {
+    return std::clamp(static_cast<int>(std::floor((pixel - origin) / cell_)), 0, cells - 1);
+  };
+  const int left = cellOf(std::floor(low.x), clip_.x, columns);
+  const int right = cellOf(std::ceil(high.x) - 1, clip_.x, columns);
+  const int top = cellOf(std::floor(low.y), clip_.y, rows);
+  const int bottom = cellOf(std::ceil(high.y) - 1, clip_.y, rows);
+  for (int row = top; row <= bottom; ++row) {
+    std::fill_n(changed_.begin() + static_cast<std::ptrdiff_t>(row) * columns + left,
+                right - left + 1, 1);
+  }
 }
 
 // A new scene's pictures are loaded while the screen is black, so that the camera never waits for
@@ -320,7 +444,9 @@ Painter::Frame Painter::frameOf(Size pixels, Uint8 darkness) const {
 void Painter::cull() {
   const int columns = (clip_.w + cell_ - 1) / cell_;
   const int rows = (clip_.h + cell_ - 1) / cell_;
-  covered_.assign(static_cast<std::size_t>(columns) * rows, 0);
+  // What did not change is on the screen already, as good as covered.
+  covered_.resize(changed_.size());
+  std::ranges::transform(changed_, covered_.begin(), [](char changed) -> char { return !changed; });
   pieces_.clear();
   const auto covered = [&](int column, int row) -> char& {
     return covered_[static_cast<std::size_t>(row) * columns + column];

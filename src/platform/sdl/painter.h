@@ -19,7 +19,15 @@ class Painter {
   // Draws the present frame, unless it would look exactly like the last one drawn. Returns whether
   // it drew, and so whether there is anything to present.
   bool paint(const Runtime& runtime, Size pixels);
-  // Makes the next paint draw, as the screen may have lost what was on it.
+  // Whether what is drawn stays in the renderer's buffer after it is shown, so that a frame need
+  // draw only where it differs from the last.
+  void keepBetweenFrames(bool kept) {
+    kept_ = kept;
+    invalidate();
+  }
+  // The areas of the window that the last paint drew, in its pixels.
+  const std::vector<SDL_Rect>& drawnAreas() const { return drawnAreas_; }
+  // Makes the next paint draw all of the screen, as it may have lost what was on it.
   void invalidate() { drawn_.reset(); }
   // Makes the composed layers again as well, whose textures the renderer has lost.
   void remakeComposites() {
@@ -47,6 +55,9 @@ class Painter {
     Uint32 colour = 0;
 
     bool operator==(const Look&) const = default;
+  };
+  struct LookHash {
+    std::size_t operator()(const Look& look) const;
   };
 
   struct Frame {
@@ -79,6 +90,9 @@ class Painter {
   bool queueComposite(const Group& group, const Surroundings& around, const Letterbox& letterbox);
   const Composite* composite(const Group& group);
   Frame frameOf(Size pixels, Uint8 darkness) const;
+  void markChanges(const Frame& frame, bool whole);
+  void mark(const std::array<Vec2, 4>& corners);
+  void clearUncovered();
   void cull();
   void draw(const Quad& quad, const Piece& piece);
   void draw(const Quad& quad, std::array<Vec2, 2> box, bool blended);
@@ -92,6 +106,11 @@ class Painter {
   std::vector<Quad> quads_;
   std::vector<Piece> pieces_;
   std::vector<char> covered_;
+  bool kept_ = false;
+  std::vector<char> changed_;  // for each cell, whether anything in it looks different
+  std::vector<SDL_Rect> changedAreas_;
+  std::vector<SDL_Rect> drawnAreas_;
+  std::vector<SDL_Rect> uncovered_;
   std::vector<SDL_Vertex> bands_;
   std::vector<int> bandCorners_;
   std::map<const Group*, Composite> composites_;

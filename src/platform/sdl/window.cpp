@@ -10,6 +10,7 @@
 #include "platform/sdl/events.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/partial_present.h"
 
 namespace kingfall::sdl {
 namespace {
@@ -57,12 +58,16 @@ struct Window::Parts {
       : video(kind),
         window(openWindow(title, size)),
         renderer(require(SDL_CreateRenderer(window.get(), -1, 0), "Cannot draw in the window")),
-        painter(*renderer, assets, font) {}
+        painter(*renderer, assets, font),
+        partialPresent(*window, *renderer) {
+    painter.keepBetweenFrames(partialPresent.available());
+  }
 
   Video video;
   Handle<SDL_Window, SDL_DestroyWindow> window;
   Handle<SDL_Renderer, SDL_DestroyRenderer> renderer;
   Painter painter;
+  PartialPresent partialPresent;
   long framesPresented = 0;
 };
 
@@ -111,7 +116,11 @@ bool Window::paint(const Runtime& runtime) {
 }
 
 void Window::present() {
-  SDL_RenderPresent(parts_->renderer.get());
+  if (parts_->partialPresent.available()) {
+    parts_->partialPresent.show(parts_->painter.drawnAreas());
+  } else {
+    SDL_RenderPresent(parts_->renderer.get());
+  }
   ++parts_->framesPresented;
 }
 
@@ -123,9 +132,17 @@ void Window::invalidate() {
   parts_->painter.invalidate();
 }
 
+bool Window::keepsFrames() const {
+  return parts_->partialPresent.available();
+}
+
 void Window::savePicture(const Runtime& runtime, const std::string& file) {
   invalidate();
   paint(runtime);
+  saveDrawing(file);
+}
+
+void Window::saveDrawing(const std::string& file) {
   const Size size = pixels();
   const SurfaceHandle surface{require(
       SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.width), static_cast<int>(size.height),

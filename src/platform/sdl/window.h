@@ -36,11 +36,16 @@ class Window {
   void present();
   // How many frames have been handed to the driver so far.
   long framesPresented() const;
-  // Makes the next paint draw, whether or not anything has changed.
+  // Whether the window keeps what was drawn from one frame to the next, so that a paint draws
+  // only where the picture changed; elsewhere each frame is drawn whole.
+  bool keepsFrames() const;
+  // Makes the next paint draw all of the window, whether or not anything has changed.
   void invalidate();
 
-  // Draws the present frame into a PNG file.
+  // Draws the present frame whole into a PNG file.
   void savePicture(const Runtime& runtime, const std::string& file);
+  // Writes what the last paint left into a PNG file.
+  void saveDrawing(const std::string& file);
 
  private:
   struct Parts;
