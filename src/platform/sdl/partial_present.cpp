@@ -29,12 +29,17 @@ PartialPresent::PartialPresent(SDL_Window& window, SDL_Renderer& renderer)
   if (!SDL_GetWindowWMInfo(&window_, &system) || system.subsystem != SDL_SYSWM_X11) return;
 
   using Extensions = const char* (*)(void* display, int screen);
+  using CurrentDrawable = unsigned long (*)();
   const auto extensions =
       reinterpret_cast<Extensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+  const auto currentDrawable =
+      reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
   display_ = system.info.x11.display;
   drawable_ = system.info.x11.window;
-  if (!extensions || !hasWord(extensions(display_, DefaultScreen(system.info.x11.display)),
-                              "GLX_MESA_copy_sub_buffer")) {
+  // SDL may draw through EGL even under X11, and then GLX knows nothing of the window.
+  if (!extensions || !currentDrawable || currentDrawable() != drawable_ ||
+      !hasWord(extensions(display_, DefaultScreen(system.info.x11.display)),
+               "GLX_MESA_copy_sub_buffer")) {
     return;
   }
   copy_ = reinterpret_cast<Copy>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
