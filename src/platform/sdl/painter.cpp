@@ -346,6 +346,7 @@ const Painter::Composite* Painter::composite(const Group& group) {
   if (!composable || layers.empty()) return nullptr;
 
   std::vector<Look> looks;
+  looks.reserve(layers.size());
   for (const Quad& layer : layers) {
     looks.push_back({layer.corners, layer.texture->serial, layer.region, packed(layer.colour)});
   }
@@ -477,7 +478,8 @@ void Painter::cull() {
     const std::size_t firstPiece = pieces_.size();
     const Vec2 from = quad.corners[0];
     const Vec2 span{quad.corners[1].x - from.x, quad.corners[3].y - from.y};
-    const auto [regionFrom, regionTo] = quad.region;
+    const Vec2 regionFrom = quad.region.topLeft;
+    const Vec2 regionTo = quad.region.bottomRight;
     const auto textureAt = [&](Vec2 pixel) {
       return Vec2{regionFrom.x + (pixel.x - from.x) / span.x * (regionTo.x - regionFrom.x),
                   regionFrom.y + (pixel.y - from.y) / span.y * (regionTo.y - regionFrom.y)};
@@ -592,7 +594,8 @@ void Painter::draw(const Quad& quad, std::array<Vec2, 2> box, bool blended) {
   if (!quad.texture->rows.empty()) return drawBands(quad, box, blended);
   const Vec2 from = quad.corners[0];
   const Vec2 span{quad.corners[1].x - from.x, quad.corners[3].y - from.y};
-  const auto [regionFrom, regionTo] = quad.region;
+  const Vec2 regionFrom = quad.region.topLeft;
+  const Vec2 regionTo = quad.region.bottomRight;
   const auto vertex = [&](double x, double y) {
     const Vec2 onTexture{regionFrom.x + (x - from.x) / span.x * (regionTo.x - regionFrom.x),
                          regionFrom.y + (y - from.y) / span.y * (regionTo.y - regionFrom.y)};
@@ -616,7 +619,8 @@ void Painter::drawBands(const Quad& quad, std::array<Vec2, 2> box, bool blended)
   const auto last = static_cast<double>(rows.size() - 1);
   const double top = quad.corners[0].y;
   const double span = quad.corners[3].y - top;
-  const auto [regionFrom, regionTo] = quad.region;
+  const Vec2 regionFrom = quad.region.topLeft;
+  const Vec2 regionTo = quad.region.bottomRight;
   const double perPixel = (regionTo.y - regionFrom.y) / span * static_cast<double>(rows.size());
   // The row of texel centres, as a fraction, at a height in pixels; and the height of a row.
   const auto rowAt = [&](double y) {
@@ -643,8 +647,9 @@ void Painter::drawBands(const Quad& quad, std::array<Vec2, 2> box, bool blended)
 
   std::vector<double> heights{low.y};
   const auto [first, next] = std::minmax({rowAt(low.y), rowAt(high.y)});
-  for (double row = std::max(0.0, std::floor(first) + 1); row < std::min(next, last + 1); ++row) {
-    heights.push_back(heightOf(row));
+  const auto firstRow = static_cast<long>(std::max(0.0, std::floor(first) + 1));
+  for (auto row = firstRow; static_cast<double>(row) < std::min(next, last + 1); ++row) {
+    heights.push_back(heightOf(static_cast<double>(row)));
   }
   heights.push_back(high.y);
   std::ranges::sort(heights);
