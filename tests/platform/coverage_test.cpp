@@ -13,8 +13,8 @@ TEST(Coverage, TellsWhatTheFilterMaySampleBetweenTwoCorners) {
   const sdl::SurfaceHandle surface{
       SDL_CreateRGBSurfaceWithFormat(0, 32, 8, 32, SDL_PIXELFORMAT_RGBA32)};
   for (int y = 0; y < 8; ++y) {
-    auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
-    for (int x = 0; x < 16; ++x) std::fill_n(row + 4 * x, 4, Uint8{255});
+    auto* row = static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{y} * surface->pitch;
+    std::fill_n(row, 4 * 16, Uint8{255});
   }
   const sdl::Coverage coverage{*surface};
 

@@ -25,7 +25,7 @@ class PictureCheck : public testing::Test {
     fs::create_directories(assets / "images");
     fs::copy_file(picture, assets / "images/whole.png");
     fs::create_directory(assets / "folder.png");
-    std::ofstream{assets / "empty.png"};
+    std::ofstream{assets / "empty.png"}.close();
     std::ofstream{assets / "garbage.png"} << "<html>Not found</html>";
     fs::copy_file(picture, assets / "cut.png");
     fs::resize_file(assets / "cut.png", fs::file_size(picture) - 1);

@@ -139,7 +139,7 @@ TEST_F(Saving, KeepsAsItWasReadAFileWhoseValuesAreNotAllNumbers) {
                                  R"({"wins": 3, "loss": 1e999, "music": {"on": 1}})"}) {
     std::ofstream{path} << text;
     console.clear();
-    Record{file()};
+    { const Record record{file()}; }
     EXPECT_EQ(contentOf(path), text) << "set aside, though nothing was saved over it";
     EXPECT_THAT(console, IsEmpty());
 

@@ -13,7 +13,10 @@ TEST(SoftLimiter, LeavesOneEffectAloneAndBendsAPileOfThemBelowFullScale) {
     EXPECT_EQ(softLimited(sample), sample);
   }
   std::vector<float> rising;
-  for (float sample = 0.6F; sample < 40; sample *= 1.01F) rising.push_back(sample);
+  for (float sample = 0.6F; sample < 40;) {
+    rising.push_back(sample);
+    sample *= 1.01F;
+  }
   std::vector<float> limited = rising;
   softLimit(limited);
   for (std::size_t i = 1; i < limited.size(); ++i) {

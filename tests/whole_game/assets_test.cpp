@@ -157,10 +157,12 @@ TEST(Drawing, OutlinesTextInItsOwnLetters) {
     int letters = 0;
     int kept = 0;
     int edged = 0;
-    for (double y = 2 * (centre.y - box.height / 2) - 12; y < 2 * (centre.y + box.height / 2) + 12;
-         ++y) {
-      for (double x = 2 * (centre.x - box.width / 2) - 12; x < 2 * (centre.x + box.width / 2) + 12;
-           ++x) {
+    const Vec2 from{2 * (centre.x - box.width / 2) - 12, 2 * (centre.y - box.height / 2) - 12};
+    const Vec2 to{2 * (centre.x + box.width / 2) + 12, 2 * (centre.y + box.height / 2) + 12};
+    for (int row = 0; from.y + row < to.y; ++row) {
+      for (int column = 0; from.x + column < to.x; ++column) {
+        const double x = from.x + column;
+        const double y = from.y + row;
         const Uint8* before = pixelAt(*plain, {x, y});
         const Uint8* after = pixelAt(*outlined, {x, y});
         // The letters' middles; their rims blend into what lies behind.

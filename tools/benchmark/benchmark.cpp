@@ -228,7 +228,7 @@ void frames(Playtest& game, int count) {
 // Plays on in a real window, paced by the wall clock, with something done once a second.
 void playInRealWindow(benchmark::State& state, Playtest& game, int seconds,
                       const std::function<void()>& eachSecond) {
-  const auto frames = static_cast<std::size_t>(seconds * framesPerSecond);
+  const auto frames = static_cast<std::size_t>(seconds) * framesPerSecond;
   sdl::Window& window = windowOf(game);
   window.paint(game.runtime());
   window.present();

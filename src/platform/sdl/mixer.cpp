@@ -116,7 +116,7 @@ void Mixer::setMasterVolume(double volume) {
 
 void Mixer::reset() {
   if (open_) Mix_HaltChannel(anyChannel);
-  stopMusic();
+  Mixer::stopMusic();  // also from the destructor
   chunks_.clear();
   music_.reset();
   musicPath_.clear();

@@ -9,7 +9,7 @@
 #include "platform/speaker.h"
 
 struct Mix_Chunk;
-struct _Mix_Music;
+struct _Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer names its music so
 
 namespace kingfall::sdl {
 

@@ -58,8 +58,9 @@ void paintOver(SDL_Surface& canvas, const SDL_Surface& mask, Colour colour, int 
                int top) {
   const std::array<int, 3> channels{colour.red, colour.green, colour.blue};
   for (int y = 0; y < mask.h; ++y) {
-    const auto* from = static_cast<const Uint8*>(mask.pixels) + y * mask.pitch;
-    auto* to = static_cast<Uint8*>(canvas.pixels) + (y + top) * canvas.pitch + left * 4;
+    const auto* from = static_cast<const Uint8*>(mask.pixels) + std::ptrdiff_t{y} * mask.pitch;
+    auto* to = static_cast<Uint8*>(canvas.pixels) + std::ptrdiff_t{y + top} * canvas.pitch +
+               std::ptrdiff_t{left} * 4;
     for (int x = 0; x < mask.w; ++x, from += 4, to += 4) {
       const int alpha = from[3] * strength / SDL_ALPHA_OPAQUE;
       if (alpha == 0) continue;
