@@ -113,7 +113,14 @@ bool Painter::paint(const Runtime& runtime, Size pixels) {
     drawnAreas_ = {{0, 0, rounded(pixels.width), rounded(pixels.height)}};
   } else {
     clearUncovered();
-    drawnAreas_ = changedAreas_;
+    // Frames drawn and not yet shown add up; past a few areas, one around them all will do.
+    drawnAreas_.insert(drawnAreas_.end(), changedAreas_.begin(), changedAreas_.end());
+    constexpr std::size_t mostAreas = 64;
+    if (drawnAreas_.size() > mostAreas) {
+      SDL_Rect around = drawnAreas_.front();
+      for (const SDL_Rect& area : drawnAreas_) SDL_UnionRect(&around, &area, &around);
+      drawnAreas_ = {around};
+    }
   }
   SDL_RenderSetClipRect(&renderer_, &clip_);
 

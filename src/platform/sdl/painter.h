@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -25,8 +26,8 @@ class Painter {
     kept_ = kept;
     invalidate();
   }
-  // The areas of the window that the last paint drew, in its pixels.
-  const std::vector<SDL_Rect>& drawnAreas() const { return drawnAreas_; }
+  // The areas of the window drawn since they were last taken, in its pixels: what is to be shown.
+  std::vector<SDL_Rect> takeDrawnAreas() { return std::exchange(drawnAreas_, {}); }
   // Makes the next paint draw all of the screen, as it may have lost what was on it.
   void invalidate() { drawn_.reset(); }
   // Makes the composed layers again as well, whose textures the renderer has lost.

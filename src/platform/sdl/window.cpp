@@ -117,7 +117,7 @@ bool Window::paint(const Runtime& runtime) {
 
 void Window::present() {
   if (parts_->partialPresent.available()) {
-    parts_->partialPresent.show(parts_->painter.drawnAreas());
+    parts_->partialPresent.show(parts_->painter.takeDrawnAreas());
   } else {
     SDL_RenderPresent(parts_->renderer.get());
   }
