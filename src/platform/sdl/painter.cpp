@@ -172,8 +172,8 @@ void Painter::markChanges(const Frame& frame, bool whole) {
     return;
   }
   const Changes changes = changesBetween<Look, LookHash>(drawn_->looks, frame.looks);
-  for (const std::size_t gone : changes.gone) mark(drawn_->looks[gone].corners);
-  for (const std::size_t come : changes.come) mark(frame.looks[come].corners);
+  for (const std::size_t gone : changes.gone) mark(drawn_->looks[gone].reach);
+  for (const std::size_t come : changes.come) mark(frame.looks[come].reach);
 
   for (int row = 0; row < rows; ++row) {
     const auto changed = [&](int column) {
@@ -226,10 +226,13 @@ void Painter::clearUncovered() {
   SDL_RenderFillRects(&renderer_, uncovered_.data(), static_cast<int>(uncovered_.size()));
 }
 
-// Marks the cells that a shape's box reaches into.
-void Painter::mark(const std::array<Vec2, 4>& corners) {
-  if (!overlaps(corners, clip_)) return;
-  const auto [low, high] = boxOf(corners);
+// Marks the cells that a box reaches into.
+void Painter::mark(const std::array<Vec2, 2>& box) {
+  const auto [low, high] = box;
+  if (low.x >= high.x || low.y >= high.y || high.x <= clip_.x || low.x >= clip_.x + clip_.w ||
+      high.y <= clip_.y || low.y >= clip_.y + clip_.h) {
+    return;
+  }
   const int columns = (clip_.w + cell_ - 1) / cell_;
   const int rows = (clip_.h + cell_ - 1) / cell_;
   const auto cellOf = [&](double pixel, int origin, int cells) {
@@ -437,11 +440,27 @@ const Painter::Composite* Painter::composite(const Group& group) {
   return &made;
 }
 
+// The box that the painted part of a quad's picture covers on the screen.
+std::array<Vec2, 2> Painter::reachOf(const Quad& quad) {
+  const Image::Region& painted = quad.texture->painted;
+  const Vec2 from = quad.region.topLeft;
+  const Vec2 to = quad.region.bottomRight;
+  const Vec2 low{std::max(from.x, painted.topLeft.x), std::max(from.y, painted.topLeft.y)};
+  const Vec2 high{std::min(to.x, painted.bottomRight.x), std::min(to.y, painted.bottomRight.y)};
+  if (low.x >= high.x || low.y >= high.y) return {};
+  const Vec2 across = (quad.corners[1] - quad.corners[0]) * (1 / (to.x - from.x));
+  const Vec2 down = (quad.corners[3] - quad.corners[0]) * (1 / (to.y - from.y));
+  const Vec2 origin = quad.corners[0] - across * from.x - down * from.y;
+  const auto at = [&](double u, double v) { return origin + across * u + down * v; };
+  return boxOf({at(low.x, low.y), at(high.x, low.y), at(high.x, high.y), at(low.x, high.y)});
+}
+
 Painter::Frame Painter::frameOf(Size pixels, Uint8 darkness) const {
   Frame frame{pixels, darkness, {}};
   frame.looks.reserve(quads_.size());
   for (const Quad& quad : quads_) {
-    frame.looks.push_back({quad.corners, quad.texture->serial, quad.region, packed(quad.colour)});
+    frame.looks.push_back(
+        {quad.corners, quad.texture->serial, quad.region, packed(quad.colour), reachOf(quad)});
   }
   return frame;
 }

@@ -54,6 +54,7 @@ class Painter {
     std::uint64_t texture = 0;
     Image::Region region;
     Uint32 colour = 0;
+    std::array<Vec2, 2> reach{};  // the box that its painted texels may colour, in pixels
 
     bool operator==(const Look&) const = default;
   };
@@ -90,9 +91,10 @@ class Painter {
   void queue(const Shape& shape, const Surroundings& around, const Letterbox& letterbox);
   bool queueComposite(const Group& group, const Surroundings& around, const Letterbox& letterbox);
   const Composite* composite(const Group& group);
+  static std::array<Vec2, 2> reachOf(const Quad& quad);
   Frame frameOf(Size pixels, Uint8 darkness) const;
   void markChanges(const Frame& frame, bool whole);
-  void mark(const std::array<Vec2, 4>& corners);
+  void mark(const std::array<Vec2, 2>& box);
   void clearUncovered();
   void cull();
   void draw(const Quad& quad, const Piece& piece);

@@ -19,18 +19,31 @@ namespace {
 // Few, because each holds on to freed memory in a heap of its own.
 constexpr std::size_t decodingThreads = 3;
 
-// The rows that are not wholly clear, with one more either side for the filter to blend into.
+// The rows and columns that are not wholly clear, with one more either side for the filter to
+// blend into.
 Image::Region paintedRegion(const SDL_Surface& surface) {
-  const auto clear = [&](std::ptrdiff_t y) {
-    const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
-    return std::all_of(row, row + std::ptrdiff_t{4} * surface.w,
-                       [](Uint8 byte) { return byte == 0; });
-  };
-  int top = 0;
-  int bottom = surface.h;
-  while (top < bottom && clear(top)) ++top;
-  while (top < bottom && clear(bottom - 1)) --bottom;
-  return {{0, (top - 1.0) / surface.h}, {1, (bottom + 1.0) / surface.h}};
+  int left = surface.w;
+  int right = 0;
+  int top = surface.h;
+  int bottom = 0;
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                                      std::ptrdiff_t{y} * surface.pitch);
+    const auto* end = row + surface.w;
+    const auto* first = std::find_if(row, end, [](Uint32 pixel) { return pixel != 0; });
+    if (first == end) continue;
+    const auto last =
+        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first + 1),
+                     [](Uint32 pixel) { return pixel != 0; });
+    left = std::min(left, static_cast<int>(first - row));
+    right = std::max(right, static_cast<int>(last.base() - row));
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  if (left >= right) return {{0, 0}, {0, 0}};  // nothing painted at all
+  const double width = surface.w;
+  const double height = surface.h;
+  return {{(left - 1) / width, (top - 1) / height}, {(right + 1) / width, (bottom + 1) / height}};
 }
 
 // The pictures' own lettering has an edge of about this share of its size.
