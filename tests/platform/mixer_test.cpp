@@ -110,11 +110,11 @@ std::vector<Effect> effectsOnFile() {
   for (const auto& entry : fs::directory_iterator{assets() / "sounds"}) {
     const std::string name = entry.path().filename();
     if (entry.path().extension() != ".wav" || name == "bgmusic.wav") continue;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec sound{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(entry.path().c_str(), &spec, &buffer, &length)) continue;
-    EXPECT_EQ(spec.format, AUDIO_S16SYS) << name;
+    if (!SDL_LoadWAV(entry.path().c_str(), &sound, &buffer, &length)) continue;
+    EXPECT_EQ(sound.format, AUDIO_S16SYS) << name;
     float peak = 0;
     for (Uint32 i = 0; i + 1 < length; i += 2) {
       Sint16 sample = 0;
@@ -123,7 +123,7 @@ std::vector<Effect> effectsOnFile() {
     }
     SDL_FreeWAV(buffer);
     effects.push_back(
-        {"sounds/" + name, peak, static_cast<double>(length) / (spec.freq * spec.channels * 2)});
+        {"sounds/" + name, peak, static_cast<double>(length) / (sound.freq * sound.channels * 2)});
   }
   return effects;
 }

@@ -47,16 +47,17 @@ Level doubleCannonLevel(std::string_view scene);
 // Stands the engineer king in the locomotive's cab.
 void placeCab(Army& home, double kingX);
 
-// The admiral's steamship of levels 13 to 15, and what a level makes of it. The hull's rows follow
-// from the plates along the keel, and the bow from the deck's length.
+// The admiral's steamship of levels 13 to 15, as level 13 sails it; the others say what they
+// change. The hull's rows follow from the plates along the keel, and the bow from the deck's
+// length.
 struct Steamship {
-  double stern = 0;  // the centre of the stern post
-  int keelPlates = 0;
-  int deckCells = 0;
-  Wall masts;
-  double frontFunnel = 0;  // the centre of each funnel's front column
-  double backFunnel = 0;
-  int funnelHeight = 0;  // in cells, below the caps
+  double stern = 2511;  // the centre of the stern post
+  int keelPlates = 7;
+  int deckCells = 17;
+  Wall masts{brownbrick, {2063, 152}, across(2, 256), up(8)};
+  double frontFunnel = 2127;  // the centre of each funnel's front column
+  double backFunnel = 2223;
+  int funnelHeight = 2;  // in cells, below the caps
 };
 std::vector<Wall> steamship(const Steamship& ship);
 

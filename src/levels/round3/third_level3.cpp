@@ -34,13 +34,7 @@ Level level3() {
       {redmetal, {-205, 184}, across(9, -32)},             // cab floor
       {redmetal, {-141, 24}, across(8, -32)},              // cab roof
   };
-  level.enemy.walls = steamship({.stern = 2511,
-                                 .keelPlates = 7,
-                                 .deckCells = 17,
-                                 .masts = {brownbrick, {2063, 152}, across(2, 256), up(8)},
-                                 .frontFunnel = 2127,
-                                 .backFunnel = 2223,
-                                 .funnelHeight = 2});
+  level.enemy.walls = steamship({});
   return level;
 }
 

@@ -38,13 +38,7 @@ Level level4() {
       {homeEmblem, {-397, 120}},                           // number plate
   };
   // Level 13's ship, with taller funnels.
-  level.enemy.walls = steamship({.stern = 2511,
-                                 .keelPlates = 7,
-                                 .deckCells = 17,
-                                 .masts = {brownbrick, {2063, 152}, across(2, 256), up(8)},
-                                 .frontFunnel = 2127,
-                                 .backFunnel = 2223,
-                                 .funnelHeight = 3});
+  level.enemy.walls = steamship({.funnelHeight = 3});
   return level;
 }
 

@@ -45,7 +45,7 @@ Level level5() {
       {redmetal, {-333, 88}, across(5, -32), up(2)},      // above the number plate
       {homeEmblem, {-397, 120}},                          // number plate
   };
-  // Longer, with a third mast.
+  // Longer, with a third mast and level 14's taller funnels.
   level.enemy.walls = steamship({.stern = 2639,
                                  .keelPlates = 9,
                                  .deckCells = 20,
