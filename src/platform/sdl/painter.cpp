@@ -59,6 +59,34 @@ SDL_FPoint texel(Vec2 at) {
   return point({std::clamp(at.x, 0.0, 1.0), std::clamp(at.y, 0.0, 1.0)});
 }
 
+// Stacks, from the first on, the runs of cells of a kind that lie one under another over the same
+// columns into rectangles. A run of cells is a thin strip, and each of its triangles then covers
+// every block of pixels that the rasteriser fills only in part; a rectangle leaves fewer of those.
+// The runs come out sorted by kind, so that each kind goes in one batch.
+template <typename Run, typename Area, typename Kind>
+void stackRows(std::vector<Run>& runs, std::size_t first, Area area, Kind kind) {
+  const auto begin = runs.begin() + static_cast<std::ptrdiff_t>(first);
+  std::sort(begin, runs.end(), [&](const Run& a, const Run& b) {
+    const SDL_Rect& p = area(a);
+    const SDL_Rect& q = area(b);
+    return std::tuple{kind(a), p.x, p.w, p.y} < std::tuple{kind(b), q.x, q.w, q.y};
+  });
+  auto stacked = begin;
+  for (auto run = begin; run != runs.end(); ++run) {
+    if (stacked != begin) {
+      SDL_Rect& above = area(*std::prev(stacked));
+      const SDL_Rect& below = area(*run);
+      if (kind(*std::prev(stacked)) == kind(*run) && above.x == below.x && above.w == below.w &&
+          above.y + above.h == below.y) {
+        above.h += below.h;
+        continue;
+      }
+    }
+    *stacked++ = *run;
+  }
+  runs.erase(stacked, runs.end());
+}
+
 // Cells of about eight content units, so that a brick covers a few of them whole.
 int cellFor(double scale) {
   return std::max(8, 1 << rounded(std::log2(8 * scale)));
@@ -110,18 +138,14 @@ bool Painter::paint(const Runtime& runtime, Size pixels) {
   if (whole) {
     SDL_RenderSetClipRect(&renderer_, nullptr);
     SDL_RenderClear(&renderer_);
-    drawnAreas_ = {{0, 0, rounded(pixels.width), rounded(pixels.height)}};
   } else {
     clearUncovered();
-    // Frames drawn and not yet shown add up; past a few areas, one around them all will do.
-    drawnAreas_.insert(drawnAreas_.end(), changedAreas_.begin(), changedAreas_.end());
-    constexpr std::size_t mostAreas = 64;
-    if (drawnAreas_.size() > mostAreas) {
-      SDL_Rect around = drawnAreas_.front();
-      for (const SDL_Rect& area : drawnAreas_) SDL_UnionRect(&around, &area, &around);
-      drawnAreas_ = {around};
-    }
   }
+  // A frame drawn and not yet shown goes to the window with this one, whole.
+  const bool shownWhole = whole || !drawnAreas_.empty();
+  drawnAreas_ = shownWhole
+                    ? std::vector<SDL_Rect>{{0, 0, rounded(pixels.width), rounded(pixels.height)}}
+                    : changedAreas_;
   SDL_RenderSetClipRect(&renderer_, &clip_);
 
   for (const Piece& piece : pieces_) {
@@ -190,21 +214,9 @@ void Painter::markChanges(const Frame& frame, bool whole) {
                                std::min(y + cell_, clip_.y + clip_.h) - y});
     }
   }
-  // Runs of the same columns in rows one under another make one rectangle.
-  std::ranges::sort(changedAreas_, {},
-                    [](const SDL_Rect& area) { return std::tie(area.x, area.w, area.y); });
-  auto stacked = changedAreas_.begin();
-  for (auto area = changedAreas_.begin(); area != changedAreas_.end(); ++area) {
-    if (stacked != changedAreas_.begin()) {
-      SDL_Rect& above = *std::prev(stacked);
-      if (above.x == area->x && above.w == area->w && above.y + above.h == area->y) {
-        above.h += area->h;
-        continue;
-      }
-    }
-    *stacked++ = *area;
-  }
-  changedAreas_.erase(stacked, changedAreas_.end());
+  stackRows(
+      changedAreas_, 0, [](auto& area) -> auto& { return area; },
+      [](const SDL_Rect&) { return 0; });
 }
 
 // Clears to black what changed and what no opaque picture covers whole, as what the last frame
@@ -550,33 +562,11 @@ void Painter::cull() {
       }
       endRun(right);
     }
-    stackRows(pieces_, firstPiece);
+    stackRows(
+        pieces_, firstPiece, [](auto& piece) -> auto& { return piece.cells; },
+        [](const Piece& piece) { return piece.blended; });
   }
   std::ranges::reverse(pieces_);
-}
-
-// Stacks the runs of one quad's rows into rectangles where they line up. A run of cells is a thin
-// strip, and each of its triangles then covers every block of pixels that the rasteriser fills only
-// in part; a rectangle leaves fewer of those, and the opaque ones go first, in one batch.
-void Painter::stackRows(std::vector<Piece>& pieces, std::size_t first) {
-  const auto begin = pieces.begin() + static_cast<std::ptrdiff_t>(first);
-  std::sort(begin, pieces.end(), [](const Piece& a, const Piece& b) {
-    return std::tie(a.blended, a.cells.x, a.cells.w, a.cells.y) <
-           std::tie(b.blended, b.cells.x, b.cells.w, b.cells.y);
-  });
-  auto stacked = begin;
-  for (auto piece = begin; piece != pieces.end(); ++piece) {
-    if (stacked != begin) {
-      Piece& above = *std::prev(stacked);
-      if (above.blended == piece->blended && above.cells.x == piece->cells.x &&
-          above.cells.w == piece->cells.w && above.cells.y + above.cells.h == piece->cells.y) {
-        above.cells.h += piece->cells.h;
-        continue;
-      }
-    }
-    *stacked++ = *piece;
-  }
-  pieces.erase(stacked, pieces.end());
 }
 
 void Painter::draw(const Quad& quad, const Piece& piece) {

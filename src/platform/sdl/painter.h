@@ -84,8 +84,6 @@ class Painter {
     bool blended = true;
   };
 
-  static void stackRows(std::vector<Piece>& pieces, std::size_t first);
-
   void prepareTextures(const Runtime& runtime, double scale);
   void queue(const Group& root, const Letterbox& letterbox);
   void queue(const Shape& shape, const Surroundings& around, const Letterbox& letterbox);
