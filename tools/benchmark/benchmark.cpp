@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -17,12 +19,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/folders.h"
 #include "platform/picture_list.h"
+#include "platform/sdl/handles.h"
 #include "platform/sdl/mixer.h"
 #include "playtest/playtest.h"
 #include "progress/campaign.h"
@@ -296,6 +300,50 @@ void stillInRealWindow(benchmark::State& state, const char* scene, void (*bringU
   playInRealWindow(state, game, 20, [] {});
 }
 
+// What the renderer itself costs, with none of the game: a window that shows one opaque picture
+// over all of it, moving by a fraction of a pixel a frame so that every pixel changes, as in a
+// battle whose camera follows a shot. Made as the game's window is, with the game's biggest such
+// picture; the ceiling under which the game's own figures cannot go.
+void onePictureOverTheWindow(benchmark::State& state) {
+  const Size pixels = Playtest::Options{}.device.pixels;
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no display");
+  const sdl::Handle<SDL_Window, SDL_DestroyWindow> window{SDL_CreateWindow(
+      "Renderer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(pixels.width),
+      static_cast<int>(pixels.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI)};
+  const sdl::Handle<SDL_Renderer, SDL_DestroyRenderer> renderer{
+      window ? SDL_CreateRenderer(window.get(), -1, 0) : nullptr};
+  const auto picture = findAssetsFolder(applicationName) / "images/build_bg@2x.png";
+  const sdl::TextureHandle texture{renderer ? IMG_LoadTexture(renderer.get(), picture.c_str())
+                                            : nullptr};
+  if (!texture) return state.SkipWithError("no window, renderer or picture");
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+
+  constexpr int seconds = 10;
+  constexpr int frames = seconds * framesPerSecond;
+  double mostResident = 0;
+  const std::clock_t start = std::clock();
+  auto due = Clock::now();
+  for ([[maybe_unused]] auto iteration : state) {
+    for (int frame = 0; frame < frames; ++frame) {
+      for (SDL_Event event; SDL_PollEvent(&event) != 0;) {
+      }
+      const float shift = 0.37F * static_cast<float>(frame % 64);
+      const SDL_FRect over{-24 - shift, -24, static_cast<float>(pixels.width) + 48,
+                           static_cast<float>(pixels.height) + 48};
+      SDL_RenderCopyF(renderer.get(), texture.get(), nullptr, &over);
+      SDL_RenderPresent(renderer.get());
+      if (frame % framesPerSecond == 0) mostResident = std::max(mostResident, residentMegabytes());
+      due += std::chrono::duration_cast<Clock::duration>(framePeriod);
+      std::this_thread::sleep_until(due);
+    }
+  }
+  const double cpuSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  state.counters["CPU ms a frame drawn"] = 1e3 * cpuSeconds / frames;
+  state.counters["resident MB"] = mostResident;
+}
+
 void memoryOverSceneChanges(benchmark::State& state) {
   Playtest game{{.scene = "mainmenu"}};
   const auto tour = [&] {
@@ -431,6 +479,9 @@ void registerAll() {
           ->Unit(milliseconds);
     }
   }
+  benchmark::RegisterBenchmark("OnePictureOverTheWindow", onePictureOverTheWindow)
+      ->Iterations(1)
+      ->Unit(milliseconds);
   benchmark::RegisterBenchmark("StartToFirstFrame", startToFirstFrame)
       ->UseRealTime()
       ->Iterations(10)
