@@ -5,7 +5,9 @@
 #include "platform/sprite.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
+#include "support/battles.h"
 #include "support/playthrough.h"
+#include "support/saved_game.h"
 
 namespace kingfall {
 namespace {
@@ -203,6 +205,60 @@ TEST(Drawing, APictureOfOneColourARowLooksAsItsFilteredTexture) {
     EXPECT_LE(worst, 2) << "in any channel of any row";
     sky.remove();
   }
+}
+
+// Composing, culling, drawing insides unblended and skies as bands are savings and no more: every
+// screen must look as it would with each picture drawn whole over the ones behind it. Through a
+// battle's opening, the pause panel, a shot in flight, what it breaks and the result panel.
+class DrawingEveryScreen : public testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(, DrawingEveryScreen, testing::ValuesIn(allScenes()), sceneName);
+
+TEST_P(DrawingEveryScreen, LooksAsIfEveryPictureWereDrawnWhole) {
+  const SavedGame saved;
+  Playthrough game{saved.start(GetParam())};
+  sdl::Window& window = game.window();
+  const TemporaryFolder folder;
+  const auto picture = [&](const std::string& name) {
+    window.savePicture(game.runtime(), folder.path() / name);
+    return loadPicture(folder.path() / name);
+  };
+  const auto check = [&](const std::string& moment) {
+    SCOPED_TRACE(moment);
+    const auto drawn = picture("drawn.png");
+    window.drawLayerByLayer(true);
+    const auto layered = picture("layered.png");
+    window.drawLayerByLayer(false);
+    // The composed layers are filtered twice, into their texture and onto the screen, so that
+    // the coarser ones soften a little.
+    EXPECT_LE(worstDifference(*drawn, *layered), 5) << "in any channel of any pixel";
+  };
+  game.frames(40);
+  check("at entry");
+  if (!game.shows("king1.png")) return;
+
+  game.awaitTurn();
+  check("at the first turn");
+  if (game.shows("pauseBtn")) {
+    game.tap("pauseBtn").frames(10);
+    check("paused");
+    game.tap("resumeBtn");
+  }
+  game.pullTrigger().frames(20);
+  check("a shot in flight");
+  game.frames(40);
+  check("as it lands");
+  game.until([&] { return game.controlsOn() || game.resultShows(); });
+  check("after the other side's turn");
+  game.strike("king2.png").until([&] {
+    if (game.shows("ok_button")) {
+      game.frames(30);
+      check("a level unlocked");
+      game.tap("ok_button");
+    }
+    return game.resultShows();
+  });
+  game.frames(30);
+  check("the result");
 }
 
 }  // namespace

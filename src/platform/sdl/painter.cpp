@@ -128,8 +128,8 @@ bool Painter::paint(const Runtime& runtime, Size pixels) {
   Frame frame = frameOf(pixels, darkness);
   if (drawn_ == frame) return false;
   // A fade darkens what stays in the buffer, so the frames before and after it are drawn whole.
-  const bool whole =
-      !kept_ || !drawn_ || drawn_->pixels != pixels || drawn_->darkness > 0 || darkness > 0;
+  const bool whole = layered_ || !kept_ || !drawn_ || drawn_->pixels != pixels ||
+                     drawn_->darkness > 0 || darkness > 0;
   markChanges(frame, whole);
   drawn_ = std::move(frame);
 
@@ -284,7 +284,7 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
 void Painter::queue(const Group& root, const Letterbox& letterbox) {
   root.forEachShapeEntering(
       [&](const Group& group, const Surroundings& around) {
-        if (group.arrangement == Group::Arrangement::changing) return true;
+        if (layered_ || group.arrangement == Group::Arrangement::changing) return true;
         return !queueComposite(group, around, letterbox);
       },
       [&](const Shape& shape, const Surroundings& around) {
@@ -481,12 +481,17 @@ Painter::Frame Painter::frameOf(Size pixels, Uint8 darkness) const {
 // picture in front already covers a cell of the screen or where the picture is clear, without
 // blending where it is opaque, and blended elsewhere.
 void Painter::cull() {
+  pieces_.clear();
+  if (layered_) {
+    for (std::size_t index = 0; index < quads_.size(); ++index)
+      pieces_.push_back({index, {}, true});
+    return;
+  }
   const int columns = (clip_.w + cell_ - 1) / cell_;
   const int rows = (clip_.h + cell_ - 1) / cell_;
   // What did not change is on the screen already, as good as covered.
   covered_.resize(changed_.size());
   std::ranges::transform(changed_, covered_.begin(), [](char changed) -> char { return !changed; });
-  pieces_.clear();
   const auto covered = [&](int column, int row) -> char& {
     return covered_[static_cast<std::size_t>(row) * columns + column];
   };

@@ -30,6 +30,12 @@ class Painter {
   std::vector<SDL_Rect> takeDrawnAreas() { return std::exchange(drawnAreas_, {}); }
   // Makes the next paint draw all of the screen, as it may have lost what was on it.
   void invalidate() { drawn_.reset(); }
+  // Draws each picture whole over the ones behind it, blended, without composing, culling or
+  // bands: how the screen would look without any of the savings, to compare with.
+  void drawLayerByLayer(bool layered) {
+    layered_ = layered;
+    invalidate();
+  }
   // Makes the composed layers again as well, whose textures the renderer has lost.
   void remakeComposites() {
     invalidate();
@@ -108,6 +114,7 @@ class Painter {
   std::vector<Piece> pieces_;
   std::vector<char> covered_;
   bool kept_ = false;
+  bool layered_ = false;
   std::vector<char> changed_;  // for each cell, whether anything in it looks different
   std::vector<SDL_Rect> changedAreas_;
   std::vector<SDL_Rect> drawnAreas_;

@@ -132,6 +132,10 @@ void Window::invalidate() {
   parts_->painter.invalidate();
 }
 
+void Window::drawLayerByLayer(bool layered) {
+  parts_->painter.drawLayerByLayer(layered);
+}
+
 bool Window::keepsFrames() const {
   return parts_->partialPresent.available();
 }

@@ -42,6 +42,9 @@ class Window {
   // Makes the next paint draw all of the window, whether or not anything has changed.
   void invalidate();
 
+  // Draws each picture whole over the ones behind it, with none of the savings, for comparison.
+  void drawLayerByLayer(bool layered);
+
   // Draws the present frame whole into a PNG file.
   void savePicture(const Runtime& runtime, const std::string& file);
   // Writes what the last paint left into a PNG file.
