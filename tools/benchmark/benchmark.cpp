@@ -28,6 +28,7 @@
 #include "platform/picture_list.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/mixer.h"
+#include "platform/sdl/rasteriser_threads.h"
 #include "playtest/playtest.h"
 #include "progress/campaign.h"
 #include "shell/config.h"
@@ -303,11 +304,12 @@ void stillInRealWindow(benchmark::State& state, const char* scene, void (*bringU
 // What the renderer itself costs, with none of the game: a window that shows one opaque picture
 // over all of it, moving by a fraction of a pixel a frame so that every pixel changes, as in a
 // battle whose camera follows a shot. Made as the game's window is, with the game's biggest such
-// picture; the ceiling under which the game's own figures cannot go.
+// picture: the least that a battle's frame can cost, and the memory of a window with no game.
 void onePictureOverTheWindow(benchmark::State& state) {
   const Size pixels = Playtest::Options{}.device.pixels;
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError("no display");
+  sdl::limitRasteriserThreads();
   const sdl::Handle<SDL_Window, SDL_DestroyWindow> window{SDL_CreateWindow(
       "Renderer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(pixels.width),
       static_cast<int>(pixels.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI)};

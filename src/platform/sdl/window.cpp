@@ -11,6 +11,7 @@
 #include "platform/sdl/handles.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/partial_present.h"
+#include "platform/sdl/rasteriser_threads.h"
 
 namespace kingfall::sdl {
 namespace {
@@ -36,6 +37,7 @@ class Video {
     if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
       throw std::runtime_error{"No display: neither X11 nor Wayland can be reached"};
     }
+    limitRasteriserThreads();
   }
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;
