@@ -1,6 +1,7 @@
 #include "platform/sdl/textures.h"
 
 #include <SDL_image.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -118,7 +119,8 @@ void Textures::setSuffixes(std::vector<std::string> suffixes) {
 }
 
 void Textures::keepOnly(const std::set<std::string>& paths) {
-  std::erase_if(images_, [&](const auto& entry) { return !paths.contains(entry.first); });
+  const std::size_t freed =
+      std::erase_if(images_, [&](const auto& entry) { return !paths.contains(entry.first); });
 
   std::vector<std::string> missing;
   std::ranges::copy_if(paths, std::back_inserter(missing),
@@ -134,6 +136,12 @@ void Textures::keepOnly(const std::set<std::string>& paths) {
   for (auto& worker : workers) worker.get();
 
   for (std::size_t i = 0; i < missing.size(); ++i) images_[missing[i]] = upload(decoded[i]);
+  decoded.clear();
+#ifdef __GLIBC__
+  // Pictures are the largest blocks the game asks for, and the driver's copies of them fill the
+  // holes that the decoded ones leave; what is left free amid them glibc would keep for good.
+  if (freed > 0 || !missing.empty()) malloc_trim(0);
+#endif
 }
 
 const Texture& Textures::image(const std::string& path) {
