@@ -187,8 +187,8 @@ std::size_t Painter::LookHash::operator()(const Look& look) const {
 // Finds the cells of the drawable area in which this frame differs from the last one drawn, and
 // gathers them into rectangles.
 void Painter::markChanges(const Frame& frame, bool whole) {
-  const int columns = (clip_.w + cell_ - 1) / cell_;
-  const int rows = (clip_.h + cell_ - 1) / cell_;
+  const int columns = cellColumns();
+  const int rows = cellRows();
   changed_.assign(static_cast<std::size_t>(columns) * rows, whole ? 1 : 0);
   changedAreas_.clear();
   if (whole) {
@@ -222,7 +222,7 @@ void Painter::markChanges(const Frame& frame, bool whole) {
 // Clears to black what changed and what no opaque picture covers whole, as what the last frame
 // left there would show through.
 void Painter::clearUncovered() {
-  const int columns = (clip_.w + cell_ - 1) / cell_;
+  const int columns = cellColumns();
   uncovered_.clear();
   for (std::size_t cell = 0; cell < changed_.size(); ++cell) {
     if (!changed_[cell] || covered_[cell]) continue;
@@ -245,8 +245,8 @@ void Painter::mark(const std::array<Vec2, 2>& box) {
       high.y <= clip_.y || low.y >= clip_.y + clip_.h) {
     return;
   }
-  const int columns = (clip_.w + cell_ - 1) / cell_;
-  const int rows = (clip_.h + cell_ - 1) / cell_;
+  const int columns = cellColumns();
+  const int rows = cellRows();
   const auto cellOf = [&](double pixel, int origin, int cells) {
     return std::clamp(static_cast<int>(std::floor((pixel - origin) / cell_)), 0, cells - 1);
   };
@@ -452,19 +452,28 @@ const Painter::Composite* Painter::composite(const Group& group) {
   return &made;
 }
 
-// The box that the painted part of a quad's picture covers on the screen.
-std::array<Vec2, 2> Painter::reachOf(const Quad& quad) {
+// The part of a quad's picture that has any paint on it, in the texture and on the screen.
+std::optional<Painter::PaintedPart> Painter::paintedPart(const Quad& quad) {
   const Image::Region& painted = quad.texture->painted;
-  const Vec2 from = quad.region.topLeft;
-  const Vec2 to = quad.region.bottomRight;
+  const auto [from, to] = quad.region;
   const Vec2 low{std::max(from.x, painted.topLeft.x), std::max(from.y, painted.topLeft.y)};
   const Vec2 high{std::min(to.x, painted.bottomRight.x), std::min(to.y, painted.bottomRight.y)};
-  if (low.x >= high.x || low.y >= high.y) return {};
+  if (low.x >= high.x || low.y >= high.y) return std::nullopt;
   const Vec2 across = (quad.corners[1] - quad.corners[0]) * (1 / (to.x - from.x));
   const Vec2 down = (quad.corners[3] - quad.corners[0]) * (1 / (to.y - from.y));
   const Vec2 origin = quad.corners[0] - across * from.x - down * from.y;
-  const auto at = [&](double u, double v) { return origin + across * u + down * v; };
-  return boxOf({at(low.x, low.y), at(high.x, low.y), at(high.x, high.y), at(low.x, high.y)});
+  PaintedPart part{{low, Vec2{high.x, low.y}, high, Vec2{low.x, high.y}}, {}};
+  for (std::size_t corner = 0; corner < part.texels.size(); ++corner) {
+    const Vec2 texel = part.texels[corner];
+    part.corners[corner] = origin + across * texel.x + down * texel.y;
+  }
+  return part;
+}
+
+// The box that the painted part of a quad's picture covers on the screen.
+std::array<Vec2, 2> Painter::reachOf(const Quad& quad) {
+  const auto part = paintedPart(quad);
+  return part ? boxOf(part->corners) : std::array<Vec2, 2>{};
 }
 
 Painter::Frame Painter::frameOf(Size pixels, Uint8 darkness) const {
@@ -487,8 +496,8 @@ void Painter::cull() {
       pieces_.push_back({index, {}, true});
     return;
   }
-  const int columns = (clip_.w + cell_ - 1) / cell_;
-  const int rows = (clip_.h + cell_ - 1) / cell_;
+  const int columns = cellColumns();
+  const int rows = cellRows();
   // What did not change is on the screen already, as good as covered.
   covered_.resize(changed_.size());
   std::ranges::transform(changed_, covered_.begin(), [](char changed) -> char { return !changed; });
@@ -577,20 +586,12 @@ void Painter::cull() {
 void Painter::draw(const Quad& quad, const Piece& piece) {
   if (piece.cells.w == 0) {
     // Only the part of the picture that has any paint on it.
-    const Image::Region& painted = quad.texture->painted;
-    const auto [from, to] = quad.region;
-    const Vec2 low{std::max(from.x, painted.topLeft.x), std::max(from.y, painted.topLeft.y)};
-    const Vec2 high{std::min(to.x, painted.bottomRight.x), std::min(to.y, painted.bottomRight.y)};
-    if (low.x >= high.x || low.y >= high.y) return;
-
-    const Vec2 across = (quad.corners[1] - quad.corners[0]) * (1 / (to.x - from.x));
-    const Vec2 down = (quad.corners[3] - quad.corners[0]) * (1 / (to.y - from.y));
-    const Vec2 origin = quad.corners[0] - across * from.x - down * from.y;
-    const auto vertex = [&](double u, double v) {
-      return SDL_Vertex{point(origin + across * u + down * v), quad.colour, texel({u, v})};
-    };
-    const std::array vertices{vertex(low.x, low.y), vertex(high.x, low.y), vertex(high.x, high.y),
-                              vertex(low.x, high.y)};
+    const auto part = paintedPart(quad);
+    if (!part) return;
+    std::array<SDL_Vertex, 4> vertices{};
+    for (std::size_t corner = 0; corner < vertices.size(); ++corner) {
+      vertices[corner] = {point(part->corners[corner]), quad.colour, texel(part->texels[corner])};
+    }
     constexpr std::array indices{0, 1, 2, 0, 2, 3};
     SDL_Texture* texture = quad.texture->handle.get();
     SDL_SetTextureBlendMode(texture, piece.blended ? premultipliedBlend_ : SDL_BLENDMODE_NONE);

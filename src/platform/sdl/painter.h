@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,13 @@ class Painter {
     Texture texture;
   };
 
+  // Where the part of a picture that has any paint on it lies, corner by corner, clockwise from
+  // the top left: in the texture, in fractions of it, and on the screen, in pixels.
+  struct PaintedPart {
+    std::array<Vec2, 4> texels;
+    std::array<Vec2, 4> corners;
+  };
+
   // A part of a quad to draw, on whole pixels but at its edges.
   struct Piece {
     std::size_t quad = 0;
@@ -95,11 +103,15 @@ class Painter {
   void queue(const Shape& shape, const Surroundings& around, const Letterbox& letterbox);
   bool queueComposite(const Group& group, const Surroundings& around, const Letterbox& letterbox);
   const Composite* composite(const Group& group);
+  static std::optional<PaintedPart> paintedPart(const Quad& quad);
   static std::array<Vec2, 2> reachOf(const Quad& quad);
   Frame frameOf(Size pixels, Uint8 darkness) const;
   void markChanges(const Frame& frame, bool whole);
   void mark(const std::array<Vec2, 2>& box);
   void clearUncovered();
+  // The cells of the drawable area, across and down.
+  int cellColumns() const { return (clip_.w + cell_ - 1) / cell_; }
+  int cellRows() const { return (clip_.h + cell_ - 1) / cell_; }
   void cull();
   void draw(const Quad& quad, const Piece& piece);
   void draw(const Quad& quad, std::array<Vec2, 2> box, bool blended);
