@@ -48,7 +48,7 @@ int main() try {
     return refuseSecondCopy(*documents);
   }
   const sdl::SystemFont font;
-  sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font};
+  sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font, console};
   window.setIcon(assets / windowIcon);
   sdl::Mixer mixer{assets, console};
 

@@ -73,7 +73,7 @@ std::vector<std::string> Playtest::takeConsole() {
 }
 
 sdl::Window& Playtest::window(sdl::Window::Kind kind) {
-  if (!window_) window_.emplace(kind, "Playtest", pixels_, assets_, font_);
+  if (!window_) window_.emplace(kind, "Playtest", pixels_, assets_, font_, runtime().console);
   return *window_;
 }
 

@@ -4,13 +4,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/sdl/events.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/painter.h"
-#include "platform/sdl/partial_present.h"
+#include "platform/sdl/presenter.h"
 #include "platform/sdl/rasteriser_threads.h"
 
 namespace kingfall::sdl {
@@ -56,26 +58,31 @@ SDL_Window* openWindow(const std::string& title, Size size) {
 
 struct Window::Parts {
   Parts(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
-        const SystemFont& font)
+        const SystemFont& font, Console console)
       : video(kind),
         window(openWindow(title, size)),
         renderer(require(SDL_CreateRenderer(window.get(), -1, 0), "Cannot draw in the window")),
         painter(*renderer, assets, font),
-        partialPresent(*window, *renderer) {
-    painter.keepBetweenFrames(partialPresent.available());
+        presenter(*window, *renderer, std::move(console)) {
+    painter.keepBetweenFrames(presenter.keepsFrames());
   }
 
   Video video;
   Handle<SDL_Window, SDL_DestroyWindow> window;
   Handle<SDL_Renderer, SDL_DestroyRenderer> renderer;
   Painter painter;
-  PartialPresent partialPresent;
+  Presenter presenter;
+  std::optional<Events> events;
+  // Whether the window has changed since it was last drawn, so that the driver's buffer may no
+  // longer fit it.
+  bool changed = true;
+  Size paintedAt;
   long framesPresented = 0;
 };
 
 Window::Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
-               const SystemFont& font)
-    : parts_(std::make_unique<Parts>(kind, title, size, assets, font)) {
+               const SystemFont& font, Console console)
+    : parts_(std::make_unique<Parts>(kind, title, size, assets, font, std::move(console))) {
   SDL_ShowWindow(parts_->window.get());
 }
 
@@ -100,28 +107,44 @@ void Window::run(Runtime& runtime) {
   // SDL turns SIGTERM into a request to quit; closing the terminal should save the game too.
   std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
 
-  Events events{*parts_->window, runtime};
   auto due = Clock::now();
-  while (events.dispatch(pixels())) {
+  while (takeEvents(runtime)) {
     due = std::max(due, Clock::now() - (mostFramesAtOnce - 1) * period);
     const auto now = Clock::now();
     for (; due <= now; due += period) runtime.frame();
-    if (events.targetsLost()) parts_->painter.remakeComposites();
-    if (events.exposed()) invalidate();
-    if (paint(runtime)) present();
+    showFrame(runtime);
     std::this_thread::sleep_until(due);
   }
 }
 
+bool Window::takeEvents(Runtime& runtime) {
+  if (!parts_->events) parts_->events.emplace(*parts_->window, runtime);
+  return parts_->events->dispatch(pixels());
+}
+
+void Window::showFrame(const Runtime& runtime) {
+  Events& events = *parts_->events;
+  if (events.targetsLost()) parts_->painter.remakeComposites();
+  if (events.exposed()) {
+    invalidate();
+    parts_->changed = true;
+  }
+  if (paint(runtime)) present();
+}
+
 bool Window::paint(const Runtime& runtime) {
-  return parts_->painter.paint(runtime, pixels());
+  const Size size = pixels();
+  if (std::exchange(parts_->changed, false) || size != parts_->paintedAt) {
+    parts_->presenter.beforeResizedFrame();
+  }
+  parts_->paintedAt = size;
+  return parts_->painter.paint(runtime, size);
 }
 
 void Window::present() {
-  if (parts_->partialPresent.available()) {
-    parts_->partialPresent.show(parts_->painter.takeDrawnAreas());
-  } else {
-    SDL_RenderPresent(parts_->renderer.get());
+  using enum Presenter::Shown;
+  if (parts_->presenter.show(parts_->painter.takeDrawnAreas(), parts_->paintedAt) == spoilt) {
+    parts_->painter.keepBetweenFrames(parts_->presenter.keepsFrames());
   }
   ++parts_->framesPresented;
 }
@@ -139,7 +162,7 @@ void Window::drawLayerByLayer(bool layered) {
 }
 
 bool Window::keepsFrames() const {
-  return parts_->partialPresent.available();
+  return parts_->presenter.keepsFrames();
 }
 
 void Window::savePicture(const Runtime& runtime, const std::string& file) {

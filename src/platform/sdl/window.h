@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/runtime.h"
 #include "platform/sdl/system_font.h"
 
@@ -17,8 +18,9 @@ class Window {
     offscreen,  // needs no display; for taking pictures
   };
 
+  // Says on the console what it cannot do and does without.
   Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
-         const SystemFont& font);
+         const SystemFont& font, Console console);
   ~Window();
 
   Size pixels() const;
@@ -28,6 +30,12 @@ class Window {
 
   // Plays by the wall clock until the window is closed or the process is told to end.
   void run(Runtime& runtime);
+  // The two halves of each of run's turns, between which the runtime's frames are played: passes
+  // on what has happened to the window and its pointer, and returns false when the game is to end;
+  // then shows the present frame, whole wherever the window may have lost or changed its picture.
+  // Always with the same runtime.
+  bool takeEvents(Runtime& runtime);
+  void showFrame(const Runtime& runtime);
 
   // Queues the present frame's drawing, unless it looks just as the last one drawn. Returns
   // whether it did, and so whether there is anything to present.

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/geometry.h"
+
+namespace kingfall::sdl {
+
+// Puts what the renderer drew on the screen. Where the display can (OpenGL under X11, with an
+// extension that software rasterisers have), it copies only the areas drawn and leaves the back
+// buffer as it was, so that the next frame need draw only what changed; elsewhere, and whenever the
+// window and the driver's buffer may not agree, it swaps the whole frame. Presenting in parts is a
+// saving and never a risk: a copy that fails turns it off for good.
+class Presenter {
+ public:
+  Presenter(SDL_Window& window, SDL_Renderer& renderer, Console console);
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Whether the back buffer keeps what was drawn from one frame to the next.
+  bool keepsFrames() const { return copy_ != nullptr; }
+
+  // To be called before drawing at a size other than the last frame's. The driver keeps its buffer
+  // at the size it had when a frame was last swapped, and would take the new frame in the old
+  // buffer; swapping the old frame once more lets it go, and the next drawing makes one to fit.
+  void beforeResizedFrame();
+
+  enum class Shown {
+    asDrawn,
+    // The driver's buffer may not hold all of the frame, so the next is to be drawn whole.
+    spoilt,
+  };
+  // Shows the areas drawn, in the window's pixels from its top left, of a frame drawn at a size.
+  // The renderer's drawing is done first.
+  Shown show(const std::vector<SDL_Rect>& areas, Size drawnAt);
+
+ private:
+  using Copy = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
+
+  bool covers(const std::vector<SDL_Rect>& areas, Size drawnAt) const;
+  bool windowIs(Size drawnAt) const;
+  void copy(const std::vector<SDL_Rect>& areas, int height);
+  void swap();
+
+  SDL_Window& window_;
+  SDL_Renderer& renderer_;
+  Console console_;
+  void* display_ = nullptr;
+  unsigned long drawable_ = 0;
+  Copy copy_ = nullptr;
+};
+
+}  // namespace kingfall::sdl
