@@ -106,10 +106,11 @@ class Desktop {
           static_cast<Uint8*>(picture->pixels) + static_cast<std::ptrdiff_t>(y) * picture->pitch;
       for (int x = 0; x < width; ++x) {
         const unsigned long pixel = XGetPixel(image, x, y);
-        row[4 * x] = channel(pixel, image->red_mask);
-        row[4 * x + 1] = channel(pixel, image->green_mask);
-        row[4 * x + 2] = channel(pixel, image->blue_mask);
-        row[4 * x + 3] = SDL_ALPHA_OPAQUE;
+        Uint8* texel = row + static_cast<std::ptrdiff_t>(x) * 4;
+        texel[0] = channel(pixel, image->red_mask);
+        texel[1] = channel(pixel, image->green_mask);
+        texel[2] = channel(pixel, image->blue_mask);
+        texel[3] = SDL_ALPHA_OPAQUE;
       }
     }
     XDestroyImage(image);

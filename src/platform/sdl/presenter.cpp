@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -52,7 +53,7 @@ class FailedRequests {
 };
 
 int rounded(double pixels) {
-  return static_cast<int>(pixels + 0.5);
+  return static_cast<int>(std::lround(pixels));
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ Presenter::Presenter(SDL_Window& window, SDL_Renderer& renderer, Console console
   copy_ = reinterpret_cast<Copy>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
 }
 
-void Presenter::beforeResizedFrame() {
+void Presenter::windowChanged() {
   if (keepsFrames()) swap();
 }
 

@@ -23,10 +23,11 @@ class Presenter {
   // Whether the back buffer keeps what was drawn from one frame to the next.
   bool keepsFrames() const { return copy_ != nullptr; }
 
-  // To be called before drawing at a size other than the last frame's. The driver keeps its buffer
-  // at the size it had when a frame was last swapped, and would take the new frame in the old
-  // buffer; swapping the old frame once more lets it go, and the next drawing makes one to fit.
-  void beforeResizedFrame();
+  // To be called before drawing the first frame after any change of the window, its size above
+  // all. The driver keeps its buffer at the window's size when a frame was last swapped, and would
+  // draw the new frame into the old buffer; swapping the old frame once more lets that go, and the
+  // next drawing makes a buffer to fit.
+  void windowChanged();
 
   enum class Shown {
     asDrawn,

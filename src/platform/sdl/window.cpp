@@ -74,7 +74,7 @@ struct Window::Parts {
   Presenter presenter;
   std::optional<Events> events;
   // Whether the window has changed since it was last drawn, so that the driver's buffer may no
-  // longer fit it.
+  // longer fit it, though its size may be as before.
   bool changed = true;
   Size paintedAt;
   long framesPresented = 0;
@@ -123,11 +123,12 @@ bool Window::takeEvents(Runtime& runtime) {
 }
 
 void Window::showFrame(const Runtime& runtime) {
-  Events& events = *parts_->events;
-  if (events.targetsLost()) parts_->painter.remakeComposites();
-  if (events.exposed()) {
-    invalidate();
-    parts_->changed = true;
+  if (auto& events = parts_->events) {
+    if (events->targetsLost()) parts_->painter.remakeComposites();
+    if (events->exposed()) {
+      invalidate();
+      parts_->changed = true;
+    }
   }
   if (paint(runtime)) present();
 }
@@ -135,7 +136,7 @@ void Window::showFrame(const Runtime& runtime) {
 bool Window::paint(const Runtime& runtime) {
   const Size size = pixels();
   if (std::exchange(parts_->changed, false) || size != parts_->paintedAt) {
-    parts_->presenter.beforeResizedFrame();
+    parts_->presenter.windowChanged();
   }
   parts_->paintedAt = size;
   return parts_->painter.paint(runtime, size);
