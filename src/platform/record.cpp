@@ -100,6 +100,13 @@ void Record::flush() {
   awaitWriter();
 }
 
+void Record::saveNow() {
+  if (writer_) {
+    if (const auto written = writer_->takeOutcome()) onWritten(*written);
+  }
+  if (unsaved_) save();
+}
+
 void Record::save() {
   unsaved_.reset();
   sinceSaved_ = {};

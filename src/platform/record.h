@@ -34,6 +34,9 @@ class Record {
   void advance(Time elapsed);
   // Saves now whatever is unsaved, and returns once every save so far has been written or failed.
   void flush();
+  // Saves now whatever is unsaved, as the game is left, without waiting: on the record's own
+  // thread, a disk that has stalled holds up no frame. Only the end of the record waits for it.
+  void saveNow();
 
  private:
   struct Unsaved {

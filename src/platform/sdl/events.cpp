@@ -72,7 +72,7 @@ void Events::onPointer(Source source, Touch::Phase phase, Vec2 fraction) {
 void Events::onBackground() {
   if (down_) runtime_.touch({Touch::Phase::cancelled, last_});
   down_ = false;
-  runtime_.data.flush();
+  runtime_.data.saveNow();
 }
 
 }  // namespace kingfall::sdl

@@ -1,0 +1,129 @@
+#include <SDL.h>
+#include <gmock/gmock.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "platform/runtime.h"
+#include "platform/sdl/events.h"
+#include "platform/sdl/handles.h"
+#include "playtest/temporary_folder.h"
+
+namespace kingfall {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Silence : public Speaker {
+  void load(const std::string&) override {}
+  void play(const std::string&) override {}
+  void playMusic(const std::string&, Time) override {}
+  void stopMusic() override {}
+  void setMasterVolume(double) override {}
+  void reset() override {}
+};
+
+class NoLetters : public Font {
+  Size measure(const std::string&, double) const override { return {}; }
+};
+
+// Holds the record's thread where it tells of a failed save, as a disk that no longer answers
+// would hold it in the middle of a write: until it is let go, or for a generous while at most, so
+// that a main thread that waits for it fails the test rather than hanging it. It measures nothing.
+class Stall {
+ public:
+  void hold() {
+    std::unique_lock lock{mutex_};
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, 20s, [this] { return released_; });
+    held_ = false;
+  }
+  bool holding() {
+    const std::lock_guard lock{mutex_};
+    return held_;
+  }
+  bool awaitHolding() {
+    std::unique_lock lock{mutex_};
+    return changed_.wait_for(lock, 20s, [this] { return held_; });
+  }
+  void release() {
+    {
+      const std::lock_guard lock{mutex_};
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool released_ = false;
+};
+
+// Lets the stall go when it ends, whatever the test found, so that the record can end too.
+struct Release {
+  Stall& stall;
+  ~Release() { stall.release(); }
+};
+
+// Video for a window that only takes events.
+struct Video {
+  Video() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_Init(SDL_INIT_VIDEO);
+  }
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+  ~Video() { SDL_Quit(); }
+};
+
+TEST(StalledDisk, LeavingTheWindowWaitsForNoSaveButHandsOverWhatIsUnsaved) {
+  const TemporaryFolder folder;
+  const fs::path obstacle = folder.path() / "share";
+  std::ofstream{obstacle} << "a file, where a folder should be";
+  const fs::path documents = obstacle / "kingfall";
+  Stall stall;
+  Silence silence;
+  const NoLetters font;
+  Runtime runtime{{.device = {"desktop", {1140, 640}},
+                   .documents = documents,
+                   .speaker = silence,
+                   .font = font,
+                   .console = [&](const std::string&) { stall.hold(); }},
+                  {.content = {570, 320}},
+                  "progress.json"};
+  const Release release{stall};
+  runtime.data.set("wins", 1);
+  runtime.data.advance(1s);
+  ASSERT_TRUE(stall.awaitHolding()) << "the save never failed";
+
+  const Video video;
+  const sdl::Handle<SDL_Window, SDL_DestroyWindow> window{SDL_CreateWindow("", 0, 0, 570, 320, 0)};
+  sdl::Events events{*window, runtime};
+  double wins = 1;
+  for (const SDL_Event leaving : {
+           SDL_Event{.window = {.type = SDL_WINDOWEVENT, .event = SDL_WINDOWEVENT_FOCUS_LOST}},
+           SDL_Event{.window = {.type = SDL_WINDOWEVENT, .event = SDL_WINDOWEVENT_MINIMIZED}},
+           SDL_Event{.type = SDL_APP_WILLENTERBACKGROUND},
+       }) {
+    runtime.data.set("wins", ++wins);
+    SDL_Event event = leaving;
+    SDL_PushEvent(&event);
+    events.dispatch({1140, 640});
+    ASSERT_TRUE(stall.holding()) << "leaving the window waited for the stalled save";
+  }
+
+  fs::remove(obstacle);
+  stall.release();
+  // No frame goes by: the latest fields were handed over as the window was left.
+  const fs::path saved = documents / "progress.json";
+  for (int i = 0; i < 1000 && !fs::exists(saved); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(SaveFile(saved, {}).read(), (Fields{{"wins", wins}}));
+}
+
+}  // namespace
+}  // namespace kingfall
