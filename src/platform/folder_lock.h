@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace kingfall {
 
@@ -11,16 +12,42 @@ class FolderLock {
  public:
   // Makes the folder if it can. One that cannot be made or opened stays unguarded.
   explicit FolderLock(const std::filesystem::path& folder);
+  FolderLock(FolderLock&& other) noexcept;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
+  FolderLock& operator=(FolderLock&&) = delete;
   ~FolderLock();
 
   // Whether another process held the folder already, so that this one must leave it alone.
   bool heldElsewhere() const { return heldElsewhere_; }
+  // Whether the folder at the path is still the one that this was taken on.
+  bool isAt(const std::filesystem::path& folder) const;
 
  private:
   int descriptor_ = -1;
   bool heldElsewhere_ = false;
+};
+
+// The folder that the saves of this copy go into, which no other copy may save into meanwhile. At
+// first it is the one at the path, which this process locked as it started, for as long as that
+// one stays there. Should it be deleted, moved away or replaced, the folder in its place is locked
+// here, unless another copy holds it already.
+class SaveFolder {
+ public:
+  explicit SaveFolder(const std::filesystem::path& folder);
+  SaveFolder(SaveFolder&& other) noexcept;
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+  SaveFolder& operator=(SaveFolder&&) = delete;
+  ~SaveFolder();
+
+  // Whether a save may go into the folder now at the path: false where another copy holds it.
+  bool isOurs();
+
+ private:
+  std::filesystem::path path_;
+  int first_ = -1;  // kept open, so that no folder made later can have its number
+  std::optional<FolderLock> taken_;
 };
 
 }  // namespace kingfall

@@ -171,7 +171,9 @@ void syncFolder(const fs::path& folder) {
 }  // namespace
 
 SaveFile::SaveFile(std::optional<fs::path> path, Console console)
-    : path_(std::move(path)), console_(std::move(console)) {}
+    : path_(std::move(path)), console_(std::move(console)) {
+  if (path_) folder_.emplace(path_->parent_path());
+}
 
 Fields SaveFile::read() {
   if (!path_) return {};
@@ -209,10 +211,18 @@ bool SaveFile::write(const Fields& fields) {
   if (!path_) return true;
   fs::path temporary;
   try {
+    fs::create_directories(path_->parent_path());
+    if (!folder_->isOurs()) {
+      // Saving on, now or once that copy has gone, would lose its progress to this one's.
+      console_("Cannot save " + path_->string() +
+               ": its folder was deleted or replaced, and another copy of the game saves there "
+               "now; nothing more will be saved");
+      path_.reset();
+      return true;
+    }
     struct stat record {};
     const bool replacing = stat(path_->c_str(), &record) == 0 && S_ISREG(record.st_mode);
     if (asideBecause_) putAside(*asideBecause_);
-    fs::create_directories(path_->parent_path());
     const Descriptor file = createTemporary(*path_, temporary);
     if (replacing) fchmod(file.get(), record.st_mode & 07777);
     writeAndSync(file, temporary, serialise(fields));

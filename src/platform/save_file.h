@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/folder_lock.h"
 
 namespace kingfall {
 
@@ -23,13 +24,16 @@ class SaveFile {
   // read is left alone, and nothing is saved over it.
   Fields read();
   // Replaces the whole file or, returning false, leaves it as it was. True, and nothing written,
-  // where there is nothing to save to.
+  // where there is nothing to save to. From the moment that another copy of the game has the
+  // folder, which it can have only once this one's was deleted or replaced, nothing more is
+  // written.
   bool write(const Fields& fields);
 
  private:
   void putAside(const std::string& why);
 
   std::optional<std::filesystem::path> path_;
+  std::optional<SaveFolder> folder_;  // where there is a path
   Console console_;
   std::optional<std::string> asideBecause_;  // the file in place is still to be put aside
   bool failing_ = false;

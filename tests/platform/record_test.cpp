@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/folder_lock.h"
 #include "platform/random.h"
 #include "playtest/temporary_folder.h"
 #include "progress/fields.h"
@@ -273,6 +274,80 @@ TEST_F(Saving, WaitsForAFolderThatCannotBeMadeYet) {
   fs::remove(obstacle);
   data.advance(1s);
   EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
+// A copy of the game locks its folder as it starts, and its record then saves there. The lock is
+// taken on the folder as opened, so two locks in one process keep each other out as two copies do.
+class SavingInAFolderOfItsOwn : public Saving {
+ protected:
+  SavingInAFolderOfItsOwn() { path = saves / "progress.json"; }
+
+  fs::path saves = folder.path() / "kingfall";
+  fs::path elsewhere = folder.path() / "elsewhere";
+};
+
+TEST_F(SavingInAFolderOfItsOwn, SavesAllItHasInTheFolderThatTakesItsPlaceAndLocksThat) {
+  const std::vector<std::pair<std::string, std::function<void()>>> happenings{
+      {"deleted", [&] { fs::remove_all(saves); }},
+      {"deleted and made again",
+       [&] {
+         fs::remove_all(saves);
+         fs::create_directory(saves);
+       }},
+      {"moved away", [&] { fs::rename(saves, elsewhere); }},
+      {"moved away and back",
+       [&] {
+         fs::rename(saves, elsewhere);
+         fs::rename(elsewhere, saves);
+       }},
+  };
+  for (const auto& [what, happen] : happenings) {
+    {
+      const FolderLock lock{saves};
+      ASSERT_FALSE(lock.heldElsewhere()) << what;
+      Record data{file()};
+      data.set("music", 0);
+      data.flush();
+      happen();
+      data.set("wins", 1);
+      data.flush();
+      EXPECT_EQ(onDisk(), (Fields{{"music", 0}, {"wins", 1}})) << what;
+      EXPECT_TRUE(FolderLock{saves}.heldElsewhere()) << what << ": a second copy would be let in";
+      data.set("wins", 2);
+    }
+    EXPECT_EQ(onDisk(), (Fields{{"music", 0}, {"wins", 2}})) << what;
+    EXPECT_THAT(console, IsEmpty()) << what;
+    fs::remove_all(saves);
+    fs::remove_all(elsewhere);
+  }
+}
+
+TEST_F(SavingInAFolderOfItsOwn, SavesNothingMoreOnceAnotherCopyHasTheFolderAndSaysSoOnce) {
+  const FolderLock lock{saves};
+  Record data{file()};
+  data.set("music", 0);
+  data.flush();
+  fs::remove_all(saves);
+  {
+    const FolderLock second{saves};
+    ASSERT_FALSE(second.heldElsewhere());
+    Record other{file()};
+    other.set("volume", 0);
+    other.flush();
+
+    data.set("wins", 1);
+    data.flush();
+    data.set("wins", 2);
+    data.advance(1s);
+    EXPECT_EQ(onDisk(), (Fields{{"volume", 0}}));
+    other.set("wins", 5);
+  }
+  // Not even once the other has gone, since it would lose that one's progress to this one's.
+  data.set("wins", 3);
+  data.flush();
+  EXPECT_EQ(onDisk(), (Fields{{"volume", 0}, {"wins", 5}}));
+  EXPECT_THAT(console, ElementsAre(AllOf(HasSubstr("Cannot save " + path.string()),
+                                         HasSubstr("another copy"))));
 }
 
 // The thread writes in its own time. This waits for it generously; it measures nothing.
