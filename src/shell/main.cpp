@@ -1,7 +1,7 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <exception>
-#include <iostream>
-#include <mutex>
 #include <optional>
 #include <random>
 
@@ -18,11 +18,15 @@
 
 namespace {
 
+void sayOnStandardError(const std::string& text) {
+  kingfall::writeLine(STDERR_FILENO, "kingfall: " + text);
+}
+
 // Two copies on one folder would save over each other's progress, so the later one leaves.
 int refuseSecondCopy(const std::filesystem::path& documents) {
   const std::string text = "Kingfall is already running, and saving in " + documents.string() +
                            ". Close it before starting another.";
-  std::cerr << "kingfall: " << text << std::endl;
+  sayOnStandardError(text);
   kingfall::sdl::showMessageBox("Kingfall", text);
   return EXIT_FAILURE;
 }
@@ -34,12 +38,7 @@ int main() try {
 
   settleStandardStreams();
   // The record's own thread writes here too.
-  const Console console = [](const std::string& line) {
-    static std::mutex mutex;
-    const std::lock_guard lock{mutex};
-    std::cout << line << std::endl;
-    std::cout.clear();  // a line that could not be written is dropped, and the next one tried
-  };
+  const Console console = [](const std::string& line) { writeLine(STDOUT_FILENO, line); };
   const auto assets = findAssetsFolder(applicationName);
   requirePictures(assets);
   const auto documents = documentsFolder(applicationName, console);
@@ -62,6 +61,6 @@ int main() try {
   window.run(game.runtime());
   return EXIT_SUCCESS;
 } catch (const std::exception& error) {
-  std::cerr << "kingfall: " << error.what() << '\n';
+  sayOnStandardError(error.what());
   return EXIT_FAILURE;
 }

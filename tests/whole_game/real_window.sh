@@ -16,10 +16,15 @@ fail() {
 }
 
 # Ways to start the game in the background: as from a terminal, or as careless launchers do, with
-# its streams closed or with nobody left to read what it writes.
+# its streams closed, with nobody left to read what it writes, or with a reader that stopped
+# reading when the pipe was full. This script holds that pipe's other end, and never reads it.
 to_console() { exec "$game" >"$work/console"; }
 streams_closed() { exec "$game" <&- >&- 2>&-; }
 reader_gone() { exec "$game" > >(true); }
+mkfifo "$work/full"
+exec 7<>"$work/full"
+timeout 1 cat /dev/zero >&7 || true
+output_full() { exec "$game" >&7 2>&7 7>&-; }
 
 # Its exit status, once it has ended; and a failure if it does not end in 30 seconds.
 status_at_end() {
@@ -97,6 +102,9 @@ grep -q "No sound device" "$work/console" || fail "no word of the missing sound 
 # Without a sound device it writes a line at once, into whatever its output is.
 SDL_AUDIODRIVER=none mute_then streams_closed terminate
 SDL_AUDIODRIVER=none mute_then reader_gone close_window
+# Its first line comes at the sound's start without a device, and at the menu's with one.
+SDL_AUDIODRIVER=none mute_then output_full close_window
+SDL_AUDIODRIVER=dummy mute_then output_full close_window
 SDL_AUDIODRIVER=dummy mute_then to_console second_copy
 
 refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
