@@ -30,10 +30,7 @@ Playtest::Playtest(const Options& options)
              .seed = options.seed,
              .speaker = *this,
              .font = font_,
-             .console = [this](const std::string& line) {
-               const std::lock_guard lock{consoleMutex_};
-               console_.push_back(line);
-             }}) {
+             .console = [this](const std::string& line) { say(line); }}) {
   if (options.scene.empty()) {
     game_.start();
   } else {
@@ -70,6 +67,11 @@ std::vector<HeardSound> Playtest::takeSounds() {
 std::vector<std::string> Playtest::takeConsole() {
   const std::lock_guard lock{consoleMutex_};
   return std::exchange(console_, {});
+}
+
+void Playtest::say(const std::string& line) {
+  const std::lock_guard lock{consoleMutex_};
+  console_.push_back(line);
 }
 
 sdl::Window& Playtest::window(sdl::Window::Kind kind) {

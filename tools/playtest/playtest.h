@@ -70,6 +70,7 @@ class Playtest : private Speaker {
   void stopMusic() override;
   void setMasterVolume(double volume) override;
   void reset() override;
+  void say(const std::string& line);
 
   std::filesystem::path assets_;
   Size pixels_;

@@ -100,9 +100,10 @@ bool Painter::Quad::upright() const {
          std::abs(corners[3].x - corners[0].x) < tolerance;
 }
 
-Painter::Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font)
+Painter::Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
+                 Console console)
     : renderer_(renderer),
-      textures_(renderer, std::move(assets), font),
+      textures_(renderer, std::move(assets), font, std::move(console)),
       premultipliedBlend_(SDL_ComposeCustomBlendMode(
           SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
           SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD)) {

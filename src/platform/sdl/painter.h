@@ -16,7 +16,8 @@ namespace kingfall::sdl {
 // picture has changed.
 class Painter {
  public:
-  Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font);
+  Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
+          Console console);
 
   // Draws the present frame, unless it would look exactly like the last one drawn. Returns whether
   // it drew, and so whether there is anything to present.

@@ -106,8 +106,9 @@ std::vector<SDL_Color> rowColours(const SDL_Surface& surface) {
 
 }  // namespace
 
-Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font)
-    : renderer_(renderer), assets_(std::move(assets)), font_(font) {
+Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
+                   Console console)
+    : renderer_(renderer), assets_(std::move(assets)), font_(font), console_(std::move(console)) {
   // Decoding would do this by itself, but not safely from several threads at once.
   IMG_Init(IMG_INIT_PNG);
 }
@@ -135,7 +136,9 @@ void Textures::keepOnly(const std::set<std::string>& paths) {
   for (auto& worker : workers) worker = std::async(std::launch::async, work);
   for (auto& worker : workers) worker.get();
 
-  for (std::size_t i = 0; i < missing.size(); ++i) images_[missing[i]] = upload(decoded[i]);
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    images_[missing[i]] = uploadImage(missing[i], decoded[i]);
+  }
   decoded.clear();
 #ifdef __GLIBC__
   // Pictures are the largest blocks the game asks for, and the driver's copies of them fill the
@@ -148,7 +151,7 @@ const Texture& Textures::image(const std::string& path) {
   const auto found = images_.find(path);
   if (found != images_.end()) return found->second;
   Pixels pixels = decode(path);
-  return images_[path] = upload(pixels);
+  return images_[path] = uploadImage(path, pixels);
 }
 
 const Texture& Textures::lettering(const std::string& text, int pixelSize) {
@@ -249,8 +252,27 @@ Textures::Pixels Textures::decode(const std::string& path) const {
       break;
     }
   }
-  return premultiplied(
-      SurfaceHandle{require(IMG_Load(file.c_str()), "Cannot read " + file.string())});
+  SurfaceHandle surface{IMG_Load(file.c_str())};
+  if (!surface) {
+    Pixels none;
+    none.fault = file.string() + ": " + IMG_GetError();
+    return none;
+  }
+  return premultiplied(std::move(surface));
+}
+
+// Decoding every picture at the start would hold it up, so the check there reads only each one's
+// header and end. A picture damaged between them is found here, and left out: the player would
+// rather play on without it.
+Texture Textures::uploadImage(const std::string& path, Pixels& pixels) {
+  if (!pixels.surface) {
+    if (undecodable_.insert(path).second) console_("Nothing drawn for " + pixels.fault);
+    SurfaceHandle clear{require(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32),
+                                "Cannot make an image")};
+    SDL_FillRect(clear.get(), nullptr, 0);
+    pixels = premultiplied(std::move(clear));
+  }
+  return upload(pixels);
 }
 
 Texture Textures::upload(Pixels& pixels) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/image.h"
 #include "platform/sdl/coverage.h"
 #include "platform/sdl/handles.h"
@@ -38,10 +39,12 @@ struct OutlinedLettering {
 };
 
 // The textures of images, by path, and of text. Their alpha is premultiplied, which is what keeps
-// dark fringes off a filtered picture.
+// dark fringes off a filtered picture. A picture that cannot be decoded is clear, and named on the
+// console once.
 class Textures {
  public:
-  Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font);
+  Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
+           Console console);
 
   // The file name suffixes to try, the best first. Changing them drops every image.
   void setSuffixes(std::vector<std::string> suffixes);
@@ -60,10 +63,11 @@ class Textures {
 
  private:
   struct Pixels {
-    SurfaceHandle surface;
+    SurfaceHandle surface;  // none if the file could not be decoded
     Coverage coverage;
     Image::Region painted;
     std::vector<SDL_Color> rows;
+    std::string fault;  // what the decoder said, naming the file
   };
 
   struct Lettering {
@@ -80,10 +84,13 @@ class Textures {
   static Pixels premultiplied(SurfaceHandle surface);
   Pixels decode(const std::string& path) const;
   Texture upload(Pixels& pixels);
+  Texture uploadImage(const std::string& path, Pixels& pixels);
 
   SDL_Renderer& renderer_;
   std::filesystem::path assets_;
   const SystemFont& font_;
+  Console console_;
+  std::set<std::string> undecodable_;  // the paths named on the console
   std::vector<std::string> suffixes_;
   std::unordered_map<std::string, Texture> images_;
   std::map<std::tuple<std::string, int, int, int, int>, CachedOutline> outlines_;

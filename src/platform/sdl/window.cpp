@@ -62,7 +62,7 @@ struct Window::Parts {
       : video(kind),
         window(openWindow(title, size)),
         renderer(require(SDL_CreateRenderer(window.get(), -1, 0), "Cannot draw in the window")),
-        painter(*renderer, assets, font),
+        painter(*renderer, assets, font, console),
         presenter(*window, *renderer, std::move(console)) {
     painter.keepBetweenFrames(presenter.keepsFrames());
   }

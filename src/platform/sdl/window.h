@@ -10,7 +10,8 @@
 
 namespace kingfall::sdl {
 
-// Where the runtime is drawn, and where its touches come from. Throws if it cannot be opened.
+// Where the runtime is drawn, and where its touches come from. Throws if it cannot be opened. A
+// picture that cannot be decoded is drawn as nothing, and named on the console.
 class Window {
  public:
   enum class Kind {

@@ -1,0 +1,119 @@
+#include <SDL_image.h>
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "platform/folders.h"
+#include "platform/picture_list.h"
+#include "platform/sdl/handles.h"
+#include "playtest/temporary_folder.h"
+#include "shell/config.h"
+#include "support/playthrough.h"
+
+namespace kingfall {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::UnorderedElementsAre;
+
+// Overwrites a few bytes halfway through the file, and leaves its header and its end as they were.
+void damageInside(const fs::path& file) {
+  std::fstream bytes{file, std::ios::in | std::ios::out | std::ios::binary};
+  bytes.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2));
+  bytes << std::string(64, '\0');
+}
+
+// The same pictures, but for those named, which are damaged inside in every size.
+fs::path assetsDamagingInside(const fs::path& folder, const std::vector<std::string>& pictures) {
+  const fs::path assets = findAssetsFolder(applicationName);
+  fs::create_directories(folder);
+  for (const auto& entry : fs::recursive_directory_iterator{assets}) {
+    const fs::path copy = folder / fs::relative(entry.path(), assets);
+    if (entry.is_directory()) {
+      fs::create_directories(copy);
+    } else {
+      fs::create_symlink(entry.path(), copy);
+    }
+  }
+  for (const std::string& picture : pictures) {
+    const fs::path plain = folder / picture;
+    for (const std::string suffix : {"", "@2x", "@4x"}) {
+      const fs::path file = plain.parent_path() / (plain.stem().string() + suffix + ".png");
+      if (!fs::exists(file)) continue;
+      fs::remove(file);
+      fs::copy_file(assets / fs::relative(file, folder), file);
+      damageInside(file);
+    }
+  }
+  return folder;
+}
+
+sdl::SurfaceHandle pictureOf(sdl::Window& window, const Runtime& runtime, const fs::path& file) {
+  window.savePicture(runtime, file);
+  const sdl::SurfaceHandle image{sdl::require(IMG_Load(file.c_str()), file)};
+  return sdl::SurfaceHandle{SDL_ConvertSurfaceFormat(image.get(), SDL_PIXELFORMAT_RGBA32, 0)};
+}
+
+int worstDifference(const SDL_Surface& a, const SDL_Surface& b) {
+  const auto* from = static_cast<const Uint8*>(a.pixels);
+  const auto* to = static_cast<const Uint8*>(b.pixels);
+  int worst = 0;
+  for (int at = 0; at < std::min(a.h * a.pitch, b.h * b.pitch); ++at) {
+    worst = std::max(worst, std::abs(from[at] - to[at]));
+  }
+  return worst;
+}
+
+// The sky, a range of mountains, and one of the bricks, of which there are many, each in every
+// size.
+TEST(DrawingDamagedPictures, LeavesThemOutNamesEachOnceAndPlaysOn) {
+  const std::vector<std::string> damaged{"images/background.png", "images/new_mountains3.png",
+                                         "images/greybrick1.png"};
+  const TemporaryFolder folder;
+  const fs::path assets = assetsDamagingInside(folder.path() / "assets", damaged);
+  ASSERT_THAT(unreadablePictures(assets), testing::IsEmpty()) << "the check at the start sees them";
+
+  Playthrough game{"level1"};
+  game.frames(40);
+  std::vector<std::string> console;
+  const sdl::SystemFont font;
+  sdl::Window window{sdl::Window::Kind::offscreen,
+                     "Damaged",
+                     {1140, 640},
+                     assets,
+                     font,
+                     [&](const std::string& line) { console.push_back(line); }};
+  const auto drawn = pictureOf(window, game.runtime(), folder.path() / "drawn.png");
+  const auto names = [&](const std::string& picture) {
+    return HasSubstr("Nothing drawn for " + (assets / "images" / picture).string());
+  };
+  EXPECT_THAT(console, UnorderedElementsAre(names("background"), names("new_mountains3"),
+                                            names("greybrick1")));
+
+  // As if the damaged pictures were hidden, and the rest drawn from the whole ones.
+  std::vector<Node*> hidden;
+  for (const SeenObject& object : game.objects()) {
+    const Image* image = object.image();
+    if (image && object.shape->visible && std::ranges::count(damaged, image->path) > 0) {
+      hidden.push_back(const_cast<Shape*>(object.shape));
+      hidden.back()->visible = false;
+    }
+  }
+  ASSERT_GT(hidden.size(), damaged.size());
+  const auto without = pictureOf(game.window(), game.runtime(), folder.path() / "without.png");
+  EXPECT_LE(worstDifference(*drawn, *without), 3) << "in any channel of any pixel";
+  for (Node* node : hidden) node->visible = true;
+
+  // Freed with the scene, and tried again when it comes back, they are not named again.
+  game.runtime().scenes.goTo("mainmenu");
+  game.awaitScene("mainmenu").frames(20);
+  window.paint(game.runtime());
+  game.runtime().scenes.goTo("level1");
+  game.awaitScene("level1").frames(40);
+  window.paint(game.runtime());
+  EXPECT_EQ(console.size(), damaged.size());
+}
+
+}  // namespace
+}  // namespace kingfall
