@@ -22,13 +22,17 @@ void sayOnStandardError(const std::string& text) {
   kingfall::writeLine(STDERR_FILENO, "kingfall: " + text);
 }
 
-// Two copies on one folder would save over each other's progress, so the later one leaves.
-int refuseSecondCopy(const std::filesystem::path& documents) {
-  const std::string text = "Kingfall is already running, and saving in " + documents.string() +
-                           ". Close it before starting another.";
+// Whoever started the game from the desktop's menus sees no console, so a box says it too.
+int refuse(const std::string& text) {
   sayOnStandardError(text);
   kingfall::sdl::showMessageBox("Kingfall", text);
   return EXIT_FAILURE;
+}
+
+// Two copies on one folder would save over each other's progress, so the later one leaves.
+int refuseSecondCopy(const std::filesystem::path& documents) {
+  return refuse("Kingfall is already running, and saving in " + documents.string() +
+                ". Close it before starting another.");
 }
 
 }  // namespace
@@ -60,7 +64,9 @@ int main() try {
   game.start();
   window.run(game.runtime());
   return EXIT_SUCCESS;
-} catch (const std::exception& error) {
-  sayOnStandardError(error.what());
+} catch (const kingfall::sdl::NoDisplay& error) {
+  sayOnStandardError(error.what());  // and there is nowhere else
   return EXIT_FAILURE;
+} catch (const std::exception& error) {
+  return refuse(error.what());
 }

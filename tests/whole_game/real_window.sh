@@ -96,6 +96,22 @@ refuses() {
   grep -q "^kingfall: .*$expected" "$work/error" || fail "it said: $(cat "$work/error")"
 }
 
+# Where there is a display, a failure that ends the game is shown in a box as well, since whoever
+# started it from the desktop's menus sees no console.
+refuses_in_a_box() {
+  local expected=$1 window= box=
+  shift
+  "$@" 2>"$work/error" &
+  local refusing=$!
+  until box=$(message_box); do
+    kill -0 $refusing 2>/dev/null || fail "it showed no box for: $expected"
+    sleep 0.1
+  done
+  "$build/close-window" "$box"
+  if status_at_end $refusing; then fail "it ran without: $expected"; fi
+  grep -q "^kingfall: .*$expected" "$work/error" || fail "it said: $(cat "$work/error")"
+}
+
 SDL_AUDIODRIVER=dummy mute_then to_console close_window
 SDL_AUDIODRIVER=none mute_then to_console terminate
 grep -q "No sound device" "$work/console" || fail "no word of the missing sound device"
@@ -108,5 +124,10 @@ SDL_AUDIODRIVER=dummy mute_then output_full close_window
 SDL_AUDIODRIVER=dummy mute_then to_console second_copy
 
 refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
+cat >"$work/no-fonts.conf" <<END
+<?xml version="1.0"?>
+<fontconfig><cachedir>$work/font-cache</cachedir></fontconfig>
+END
+refuses_in_a_box "Missing font" env FONTCONFIG_FILE="$work/no-fonts.conf" "$game"
 rm "$work"/prefix/share/kingfall/assets/images/splashscreen*
-refuses "splashscreen.png" "$game"
+refuses_in_a_box "splashscreen.png" "$game"

@@ -32,12 +32,14 @@ class Video {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("No display");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw NoDisplay{std::string{"No display: "} + SDL_GetError()};
+    }
 
     // Without a display SDL falls back to a driver whose window nobody could see or close.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-      throw std::runtime_error{"No display: neither X11 nor Wayland can be reached"};
+      throw NoDisplay{"No display: neither X11 nor Wayland can be reached"};
     }
     limitRasteriserThreads();
   }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/console.h"
@@ -9,6 +10,11 @@
 #include "platform/sdl/system_font.h"
 
 namespace kingfall::sdl {
+
+// Neither X11 nor Wayland can be reached, so no window could be seen.
+struct NoDisplay : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // Where the runtime is drawn, and where its touches come from. Throws if it cannot be opened. A
 // picture that cannot be decoded is drawn as nothing, and named on the console.
