@@ -8,6 +8,8 @@ namespace kingfall {
 // The name of the game's folders, for assets and for documents.
 constexpr auto applicationName = "kingfall";
 constexpr auto saveFileName = "progress.json";
+// The name of the game's entry in the desktop's menus, without ".desktop", which its windows carry.
+constexpr auto desktopEntry = "org.kingfall.Kingfall";
 // One of the sizes that the desktop's menus show too.
 constexpr auto windowIcon = "icons/hicolor/128x128/apps/kingfall.png";
 

@@ -41,6 +41,7 @@ int main() try {
   using namespace kingfall;
 
   settleStandardStreams();
+  sdl::nameWindowsAfter(desktopEntry);
   // The record's own thread writes here too.
   const Console console = [](const std::string& line) { writeLine(STDOUT_FILENO, line); };
   const auto assets = findAssetsFolder(applicationName);

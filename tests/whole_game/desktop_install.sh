@@ -1,23 +1,68 @@
 #!/usr/bin/env bash
-# Installs the game that was built in $1 to a fresh prefix, and checks what the desktop reads of it.
+# Installs the game that was built in $1 to fresh prefixes, and checks what the desktop reads of it.
+# On a display, it also starts the game from its entry, as the desktop's menus do.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
+id=org.kingfall.Kingfall
 
 fail() {
   echo "FAILED: $1"
   exit 1
 }
 
-entry=$prefix/share/applications/org.kingfall.Kingfall.desktop
-desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-grep -qx "Exec=$prefix/bin/kingfall" "$entry" || fail "the entry does not start the installed game"
+# Starts the game as the desktop does, from its entry, and checks that the window is the installed
+# game's, and of the class that ties it to the entry.
+launch() {
+  local entry=$1 program=$2 window= pid=
+  gio launch "$entry" 2>"$work/launch" || fail "the desktop could not start $entry"
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^Kingfall$' 2>/dev/null) && break
+    sleep 0.1
+  done
+  [[ -n $window ]] || fail "no window came from $entry: $(cat "$work/launch")"
+  pid=$(xdotool getwindowpid "$window")
+  [[ $(readlink "/proc/$pid/exe") == "$program" ]] || fail "$entry started $(readlink "/proc/$pid/exe")"
+  [[ $(xprop -id "$window" WM_CLASS) == "WM_CLASS(STRING) = \"$id\", \"$id\"" ]] ||
+    fail "the window is of another class: $(xprop -id "$window" WM_CLASS)"
+  "$build/close-window" "$window"
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "the game started from $entry did not end"
+}
+
+# A prefix may hold spaces, and characters that the entry's command line quotes or escapes: each
+# prefix below the work folder, and the command line that the entry should give for it. GLib looks
+# for the program before it reads the percent signs' codes, and so launches none whose path has one.
+while IFS='|' read -r name exec; do
+  prefix=$work/$name
+  exec=${exec//WORK/$work}
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  entry=$prefix/share/applications/$id.desktop
+  desktop-file-validate "$entry" || fail "the desktop entry under $prefix is not valid"
+  grep -qxF "Exec=$exec" "$entry" || fail "the entry under $prefix says $(grep ^Exec= "$entry")"
+  grep -qxF "TryExec=$prefix/bin/kingfall" "$entry" ||
+    fail "the entry under $prefix says $(grep ^TryExec= "$entry")"
+  if [[ -n ${DISPLAY:-} && $name != *%* ]] && command -v gio >/dev/null; then
+    launch "$entry" "$prefix/bin/kingfall"
+  fi
+done <<'END'
+prefix|WORK/prefix/bin/kingfall
+the player's games|"WORK/the player's games/bin/kingfall"
+$HOME's `games` "here"|"WORK/\\$HOME's \\`games\\` \\"here\\"/bin/kingfall"
+100% games|"WORK/100%% games/bin/kingfall"
+END
+
+prefix=$work/prefix
+entry=$prefix/share/applications/$id.desktop
 grep -qx "Icon=kingfall" "$entry" || fail "the entry names another icon"
 grep -q "^Categories=Game;" "$entry" || fail "the entry is not among the games"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.kingfall.Kingfall.metainfo.xml" ||
+grep -qx "StartupWMClass=$id" "$entry" || fail "the entry names no window class, or another"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
   fail "the metadata is not valid"
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20.

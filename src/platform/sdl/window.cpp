@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -57,6 +58,12 @@ SDL_Window* openWindow(const std::string& title, Size size) {
 }
 
 }  // namespace
+
+void nameWindowsAfter(const std::string& entry) {
+  // SDL reads these as video starts. Without them it would take the program's file name.
+  setenv("SDL_VIDEO_X11_WMCLASS", entry.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", entry.c_str(), 0);
+}
 
 struct Window::Parts {
   Parts(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,

@@ -16,6 +16,11 @@ struct NoDisplay : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Gives the windows to come the name by which the desktop ties them to the game's entry in its
+// menus, and so to its icon: the class of an X11 window, the app id of a Wayland one. One that the
+// user has set stands. To be called before anything else starts a thread.
+void nameWindowsAfter(const std::string& entry);
+
 // Where the runtime is drawn, and where its touches come from. Throws if it cannot be opened. A
 // picture that cannot be decoded is drawn as nothing, and named on the console.
 class Window {
