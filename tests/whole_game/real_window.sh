@@ -97,19 +97,26 @@ refuses() {
 }
 
 # Where there is a display, a failure that ends the game is shown in a box as well, since whoever
-# started it from the desktop's menus sees no console.
-refuses_in_a_box() {
-  local expected=$1 window= box=
-  shift
-  "$@" 2>"$work/error" &
-  local refusing=$!
-  until box=$(message_box); do
-    kill -0 $refusing 2>/dev/null || fail "it showed no box for: $expected"
+# started it from the desktop's menus sees no console. This closes the box that the game $1 shows,
+# and checks that it then ends, having said $2 on standard error.
+closes_box_of() {
+  local refusing=$1 expected=$2 box=
+  for tries in $(seq 300); do
+    box=$(message_box) && break
+    kill -0 "$refusing" 2>/dev/null || fail "it showed no box for: $expected"
+    ((tries < 300)) || fail "no box came for: $expected"
     sleep 0.1
   done
   "$build/close-window" "$box"
-  if status_at_end $refusing; then fail "it ran without: $expected"; fi
+  if status_at_end "$refusing"; then fail "it ran without: $expected"; fi
   grep -q "^kingfall: .*$expected" "$work/error" || fail "it said: $(cat "$work/error")"
+}
+
+refuses_in_a_box() {
+  local expected=$1 window=
+  shift
+  "$@" >/dev/null 2>"$work/error" &
+  closes_box_of $! "$expected"
 }
 
 SDL_AUDIODRIVER=dummy mute_then to_console close_window
@@ -129,5 +136,14 @@ cat >"$work/no-fonts.conf" <<END
 <fontconfig><cachedir>$work/font-cache</cachedir></fontconfig>
 END
 refuses_in_a_box "Missing font" env FONTCONFIG_FILE="$work/no-fonts.conf" "$game"
+# A picture that goes while the game runs ends it where it is first wanted, once the window is open.
+"$game" >/dev/null 2>"$work/error" &
+pid=$!
+until window=$(xdotool search --name '^Kingfall$'); do
+  kill -0 $pid || fail "the game ended by itself"
+  sleep 0.1
+done
+rm "$work"/prefix/share/kingfall/assets/images/NEW_TITLE*
+closes_box_of $pid "NEW_TITLE.png"
 rm "$work"/prefix/share/kingfall/assets/images/splashscreen*
 refuses_in_a_box "splashscreen.png" "$game"
