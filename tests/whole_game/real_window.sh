@@ -17,14 +17,15 @@ fail() {
 
 # Ways to start the game in the background: as from a terminal, or as careless launchers do, with
 # its streams closed, with nobody left to read what it writes, or with a reader that stopped
-# reading when the pipe was full. This script holds that pipe's other end, and never reads it.
+# reading when the pipe was full. This script is that reader, and never reads; when it ends, a
+# game stuck on the pipe is let go.
 to_console() { exec "$game" >"$work/console"; }
 streams_closed() { exec "$game" <&- >&- 2>&-; }
 reader_gone() { exec "$game" > >(true); }
 mkfifo "$work/full"
 exec 7<>"$work/full"
 timeout 1 cat /dev/zero >&7 || true
-output_full() { exec "$game" >&7 2>&7 7>&-; }
+output_full() { exec "$game" >"$work/full" 2>&1 7>&-; }
 
 # Its exit status, once it has ended; and a failure if it does not end in 30 seconds.
 status_at_end() {
