@@ -77,6 +77,12 @@ struct Sounds {
   Music music = Music::bySetting;
 };
 
+// Words on the result panel, for where its pictures alone do not say who won.
+struct Caption {
+  std::string words;
+  Colour colour;
+};
+
 // What follows the hit on one king. Times count from the hit.
 struct Finale {
   std::string cry;
@@ -92,6 +98,7 @@ struct Finale {
   Following cameraAfterNotice = Following::stops;
   Outcome panel = Outcome::victory;
   std::vector<PanelButton> buttons{PanelButton::replay, PanelButton::mainMenu};
+  std::optional<Caption> caption;  // under the buttons
 };
 
 enum class Scoring {

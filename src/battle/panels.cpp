@@ -6,6 +6,9 @@ namespace kingfall {
 namespace {
 
 constexpr double buttonPitch = 66;
+constexpr Size buttonSize{64, 64};
+constexpr double resultButtonsBelowCentre = 24;
+constexpr double captionSize = 24;
 
 const char* buttonImage(PanelButton button) {
   constexpr std::array images{"replay_level.png", "main_menu.png", "next_level.png",
@@ -67,7 +70,8 @@ void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
     const std::string star = folder + starImage(starGrade(score.value(), *level_.starBands));
     for (const double x : {-128, 128}) contents_.add({star, {32, 32}, scoreCentre + Vec2{x, 0}});
   }
-  addButtons(finale.buttons, 24);
+  addButtons(finale.buttons, resultButtonsBelowCentre);
+  if (finale.caption) addCaption(*finale.caption);
 }
 
 void Panels::close() {
@@ -87,11 +91,19 @@ void Panels::addButtons(const std::vector<PanelButton>& buttons, double belowCen
   const double span = buttonPitch * static_cast<double>(buttons.size() - 1);
   Vec2 at = stage_.screen.centre() + Vec2{-span / 2, belowCentre};
   for (const PanelButton button : buttons) {
-    contents_.add({level_.look.folder + buttonImage(button), {64, 64}, at}).onTap([this, button] {
+    contents_.add({level_.look.folder + buttonImage(button), buttonSize, at}).onTap([this, button] {
       onButton_(button);
     });
     at.x += buttonPitch;
   }
+}
+
+// Just under the buttons, inside the panel.
+void Panels::addCaption(const Caption& caption) {
+  auto& words = contents_.add<Text>(stage_.font, caption.words, captionSize, caption.colour);
+  words.outline = Outline::soft;
+  const double buttonsBottom = resultButtonsBelowCentre + buttonSize.height / 2;
+  words.position = stage_.screen.centre() + Vec2{0, buttonsBottom + words.size.height / 2};
 }
 
 }  // namespace kingfall

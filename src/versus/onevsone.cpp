@@ -62,9 +62,15 @@ void seatPlayer2(Army& army) {
   army.controls.leverDragGain = -35;
 }
 
-// Either king's fall is somebody's victory.
+// The deep tones of the score frames that show each player's lead.
+constexpr Colour player1Blue{34, 96, 196};
+constexpr Colour player2Red{184, 31, 34};
+
+// Either king's fall is somebody's victory. The balance may lean the other way at the end, so the
+// panel names the winner.
 void celebrateBothSides(PerOutcome<Finale>& ending) {
   ending.victory.buttons = {PanelButton::replay, PanelButton::mainMenu};
+  ending.victory.caption = Caption{"Player 1 wins", player1Blue};
   ending.defeat = {.cry = ending.defeat.cry,
                    .popup = "images/minus_25K.png",
                    .tune = ending.victory.tune,
@@ -72,7 +78,8 @@ void celebrateBothSides(PerOutcome<Finale>& ending) {
                    .points = -25'000,
                    .pointsAt = 1000ms,
                    .panelAt = 2200ms,
-                   .panel = Outcome::victory};
+                   .panel = Outcome::victory,
+                   .caption = Caption{"Player 2 wins", player2Red}};
 }
 
 Level versusLevel() {

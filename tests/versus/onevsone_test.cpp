@@ -21,7 +21,8 @@ TEST(Versus, Player2BreaksThroughAndWinsWithARedBalance) {
   playMatch(game, Side::enemy);
   ASSERT_TRUE(game.shows("victory_title"));
   EXPECT_TRUE(game.shows("redscore_border2"));
-  EXPECT_THAT(game.texts(), testing::ElementsAre(testing::MatchesRegex("[0-9]+,[0-9]+")));
+  EXPECT_THAT(game.texts(), testing::UnorderedElementsAre(testing::MatchesRegex("[0-9]+,[0-9]+"),
+                                                          "Player 2 wins"));
   for (const char* field : {"versushighscore", "blocks_broken", "loss"}) {
     EXPECT_EQ(game.data().get(field), 0) << field;
   }
@@ -46,6 +47,40 @@ TEST(Versus, EitherPlayersBreaksMoveTheBalanceAsFarEachWay) {
   EXPECT_THAT(game.texts(), testing::ElementsAre("0"));
   EXPECT_TRUE(game.frames(1).shows("images/score_border"));
   EXPECT_EQ(game.data().get("blocks_broken"), 2);
+}
+
+// Whoever strikes the other's king has won, though the balance may still favour the other.
+TEST(Versus, ThePanelNamesTheWinnerInTheirColourWhicheverWayTheBalanceLeans) {
+  struct Match {
+    int ball;  // that breaks two of the other side's cells
+    std::vector<Vec2> cells;
+    double way;
+    const char* struck;
+    const char* frame;
+    const char* winner;
+    bool blue;
+  };
+  const std::vector<Match> matches{
+      {2, {{211, 152}, {211, 184}}, -1, "king2.png", "redscore_border2", "Player 1 wins", true},
+      {0, {{1999, 152}, {1999, 184}}, 1, "king1.png", "bluescore_border2", "Player 2 wins", false},
+  };
+  for (const Match& match : matches) {
+    Playthrough game{"onevsone"};
+    game.awaitTurn();
+    for (const Vec2 cell : match.cells) {
+      for (int hit = 0; hit < 4; ++hit) game.throwBall(match.ball, cell, match.way);
+    }
+    game.strike(match.struck).awaitImage("victory_title");
+    EXPECT_TRUE(game.shows(match.frame)) << match.winner;
+    EXPECT_THAT(game.texts(), testing::UnorderedElementsAre("5,000", match.winner));
+    const SeenObject words =
+        game.objects([&](const SeenObject& object) {
+              return object.visible && object.text() && object.text()->content() == match.winner;
+            })
+            .at(0);
+    const Colour colour = words.text()->colour;
+    EXPECT_EQ(colour.blue > colour.red, match.blue) << match.winner;
+  }
 }
 
 TEST(Versus, TheTitleStaysAwayOnceThePanHasClearedIt) {
