@@ -26,7 +26,8 @@ void ScorePopups::spawn(const std::string& image, Vec2 spot, Popup kind) {
   const Vec2 drift{kind == Popup::gain ? -1.0 : 1.0, -1};
   const int steps = opaqueSteps + (kind == Popup::fadingLoss ? fadingSteps : 0);
   stage_.timers.after(5ms, [=, this] {
-    const auto popup = hold(layer_.add({image, popupSize, clearPlace(spot + drift * 16)}));
+    const Vec2 start = clearPlace(belowTheTop(spot + drift * 16, steps));
+    const auto popup = hold(layer_.add({image, popupSize, start}));
     live_.push_back(popup);
     stage_.timers.repeat(50ms, steps, [=, this](int step) {
       popup->position += drift;
@@ -37,6 +38,13 @@ void ScorePopups::spawn(const std::string& image, Vec2 spot, Popup kind) {
       }
     });
   });
+}
+
+// Low enough that the drift ends whole on the screen, with the camera where it stands.
+Vec2 ScorePopups::belowTheTop(Vec2 at, int steps) const {
+  const double screenTop = -stage_.view.position.y;
+  at.y = std::max(at.y, screenTop + popupSize.height / 2 + steps);
+  return at;
 }
 
 // Each move goes below a popup that is in the way, so the search ends.

@@ -22,11 +22,13 @@ class ScorePopups {
   explicit ScorePopups(Stage& stage);
 
   // Shows the picture beside a spot in the field, a moment from now, until it has drifted away.
-  // One that would land on another still in the air comes just below it instead.
+  // One that would drift off the top of the screen starts lower, and one that would land on another
+  // still in the air comes just below it instead.
   void spawn(const std::string& image, Vec2 spot, Popup kind);
   Group& layer() { return layer_; }
 
  private:
+  Vec2 belowTheTop(Vec2 at, int steps) const;
   Vec2 clearPlace(Vec2 at) const;
 
   Stage& stage_;

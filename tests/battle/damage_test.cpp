@@ -93,6 +93,19 @@ TEST_F(Bricks, PopupsOfOneSpotStandApartOverTheHeadUpDisplayAndMoveWithTheField)
   EXPECT_TRUE(game.tap("resumeBtn").shows("minus_5000"));
 }
 
+TEST(Popups, BornAtTheTopOfTheScreenDriftNoHigherThanItsEdge) {
+  Playthrough game{"level4"};
+  game.awaitTurn();
+  constexpr int enemyBall = 2;
+  game.throwBall(enemyBall, {147, 24}, -1);  // the home tower's top, under the score's frame
+  game.awaitImage("minus_2500");
+  for (int frame = 0; game.shows("minus_2500"); ++frame) {
+    const SeenObject popup = game.find("minus_2500");
+    ASSERT_GE(popup.screen.y - popup.size().height / 2, 0) << "frame " << frame;
+    game.frames(1);
+  }
+}
+
 TEST(Popups, ReadWhatALostLayerCostsWhateverTheirFileIsCalled) {
   std::ostringstream manifest;
   manifest << std::ifstream{MANIFEST}.rdbuf();
