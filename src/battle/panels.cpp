@@ -1,6 +1,9 @@
 #include "battle/panels.h"
 
+#include <algorithm>
 #include <array>
+
+#include "platform/ads.h"
 
 namespace kingfall {
 namespace {
@@ -65,7 +68,14 @@ void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
   score.moveToPanel(contents_, scoreCentre);
   contents_.add(victory ? Picture{folder + "victory_title.png", {257, 79}, centre - Vec2{0, 48}}
                         : Picture{folder + "defeat_title.png", {220, 75}, centre - Vec2{0, 50}});
-  if (newHighScore) contents_.add({folder + "high_score.png", {345, 67}, centre + Vec2{0, 90}});
+  if (newHighScore) {
+    // On the panel's lower edge, unless the banner would cover its ends there.
+    constexpr Size ribbon{345, 67};
+    const double clearOfBanner =
+        stage_.screen.height - AdClient::bannerSize.height - ribbon.height / 2;
+    const Vec2 at{centre.x, std::min(centre.y + 90, clearOfBanner)};
+    contents_.add({folder + "high_score.png", ribbon, at});
+  }
   if (victory && level_.starBands) {
     const std::string star = folder + starImage(starGrade(score.value(), *level_.starBands));
     for (const double x : {-128, 128}) contents_.add({star, {32, 32}, scoreCentre + Vec2{x, 0}});

@@ -11,10 +11,11 @@ namespace kingfall {
 class AdClient {
  public:
   enum class Format { banner, interstitial };
+  static constexpr Size bannerSize{300, 40};  // at the bottom of the screen, in the middle
 
   struct Settings {
     std::map<std::string, std::string> applicationIds;  // by platform name
-    std::string bannerImage;                            // 300 by 40
+    std::string bannerImage;                            // bannerSize
     std::string interstitialImage;                      // 600 by 480
   };
 

@@ -25,6 +25,17 @@ TEST(Victory, RunsItsCourseAndLeadsToTheNextLevel) {
   game.tap("next_level").awaitScene("level3");
 }
 
+TEST(Victory, ShowsItsHighScoreRibbonClearOfTheBanner) {
+  for (const Device& device : allDevices()) {
+    Playthrough game{{.scene = "level1", .device = device}};
+    game.awaitTurn().strike("king2.png").awaitImage("victory_title");
+    const SeenObject ribbon = game.find("high_score");
+    ASSERT_TRUE(game.banner());
+    EXPECT_LE(ribbon.screen.y + ribbon.size().height / 2, game.stage().screen.height - 40)
+        << "at " << device.pixels.width << " by " << device.pixels.height;
+  }
+}
+
 TEST(Victory, WithAScoreThatOnlyEqualsTheBestIsNoHighScore) {
   const SavedGame saved{{{"new_level_2_score", 25'000}}};
   Playthrough game{saved.start("level2")};
