@@ -15,12 +15,21 @@ struct ScreenPicture {
   Size share;  // in fractions of the screen
   Vec2 place{0.5, 0.5};
   double alpha = 1;
+  // A box in the screen's top-left corner that it keeps out of. Where it would reach into it, it
+  // gives up height at its top, keeping its bottom edge and its shape.
+  Size clearOfCorner;
 
   Picture on(Size screen) const {
-    return {.path = path,
-            .size = share == Size{} ? size : screen.scaled(share.width, share.height),
-            .at = screen.point(place.x, place.y),
-            .alpha = alpha};
+    Size drawn = share == Size{} ? size : screen.scaled(share.width, share.height);
+    Vec2 at = screen.point(place.x, place.y);
+    const double bottom = at.y + drawn.height / 2;
+    if (at.x - drawn.width / 2 < clearOfCorner.width &&
+        bottom - drawn.height < clearOfCorner.height) {
+      const double height = bottom - clearOfCorner.height;
+      drawn = {drawn.width * height / drawn.height, height};
+      at.y = bottom - height / 2;
+    }
+    return {.path = path, .size = drawn, .at = at, .alpha = alpha};
   }
 };
 

@@ -8,17 +8,17 @@
 namespace kingfall {
 namespace {
 
-constexpr Size frameSize{170, 50};
 constexpr Vec2 topLeft{0, 0};
 
 }  // namespace
 
 Score::Score(Stage& stage, const Level& level)
     : level_(level),
-      scoreborder_(stage.hud.add({frameImage("score_border.png"), frameSize, {0, 0}, topLeft})),
+      scoreborder_(
+          stage.hud.add({frameImage("score_border.png"), scoreFrameSize, {0, 0}, topLeft})),
       scoreLabel_(stage.hud.add<Text>(stage.font, "0", 32, level.look.scoreColour)),
       scoreblock_(stage.hud.add({frameImage("score_block.png"), {50, 50}, {-50, 0}, topLeft})),
-      centre_(frameSize.centre()) {
+      centre_(scoreFrameSize.centre()) {
   scoreLabel_.anchor = topLeft;
   centreLabel();
 }
@@ -35,7 +35,7 @@ void Score::add(int points) {
 void Score::moveToPanel(Group& parent, Vec2 centre) {
   scoreborder_.visible = false;
   scoreblock_.visible = false;
-  parent.add({frameImage(level_.look.resultScoreFrame), frameSize, centre});
+  parent.add({frameImage(level_.look.resultScoreFrame), scoreFrameSize, centre});
   centre_ = centre;
   centreLabel();
   scoreLabel_.toFront();

@@ -5,6 +5,9 @@
 
 namespace kingfall {
 
+// The box of the score's frame, from the screen's top-left corner.
+constexpr Size scoreFrameSize{170, 50};
+
 // The battle's score, in its frame in the screen's corner.
 class Score {
  public:

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "battle/score.h"
 #include "progress/campaign.h"
 
 namespace kingfall {
@@ -124,11 +125,16 @@ Level baseLevel(std::string_view scene) {
 }
 
 std::vector<Notice> introPages(const std::string& folder, Size heading) {
+  // The heading lies on the frame's top edge, but below the score where it would reach it.
+  constexpr Size clearOfScore{scoreFrameSize.width, scoreFrameSize.height + 2};
   const auto page = [&](const char* title, const char* picture, Size shareOfFrame) {
     return Notice{.frame = panelFrame(folder),
                   .veil = Veil::dimmed,
                   .pictures = {{.path = folder + picture, .share = shareOfFrame.scaled(0.6, 0.6)},
-                               {.path = folder + title, .size = heading, .place = {0.5, 0.2}}},
+                               {.path = folder + title,
+                                .size = heading,
+                                .place = {0.5, 0.2},
+                                .clearOfCorner = clearOfScore}},
                   .ok = okButton(folder + "ok_button.png", 0.8)};
   };
   return {page("NEW_TITLE.png", "explain.png", {0.9, 0.6}),

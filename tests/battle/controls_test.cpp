@@ -1,3 +1,4 @@
+#include "support/devices.h"
 #include "support/marksman.h"
 
 namespace kingfall {
@@ -15,6 +16,21 @@ TEST(Opening, TwoIntroPagesComeBeforeTheControls) {
   game.tap("ok_button");
   EXPECT_TRUE(game.controlsOn() && game.shows("pauseBtn"));
   EXPECT_FALSE(game.shows("QD_background"));
+}
+
+TEST(Opening, TheIntroPagesHeadingsLieClearOfTheScore) {
+  for (const char* scene : {"level1", "second_level1", "third_level1", "fourth_level1"}) {
+    for (const Device& device : allDevices()) {
+      Playthrough game{{.scene = scene, .device = device}};
+      for (const char* heading : {"NEW_TITLE", "howtoplay"}) {
+        const SeenObject title = game.awaitImage(heading).find(heading);
+        EXPECT_FALSE(boxesOverlap(title, game.find("score_border")))
+            << heading << " of " << scene << " at " << device.pixels.width << " by "
+            << device.pixels.height;
+        game.tap("ok_button");
+      }
+    }
+  }
 }
 
 TEST(Opening, AnEarlyPauseIsNotUndoneByTheTitlesEnd) {

@@ -19,6 +19,13 @@ MATCHER_P(IsAt, expected, "") {
   return length(arg - expected) < 0.06;
 }
 
+// Whether the boxes of two objects, unturned, share more than an edge.
+inline bool boxesOverlap(const SeenObject& one, const SeenObject& other) {
+  const Vec2 gap = one.screen - other.screen;
+  const Vec2 least = one.size().centre() + other.size().centre() - Vec2{0.01, 0.01};
+  return std::abs(gap.x) < least.x && std::abs(gap.y) < least.y;
+}
+
 // The game as a test plays it. Images are named by any piece of their path. Whatever cannot be
 // found, or does not come within a minute of game time, throws.
 class Playthrough : public Playtest {
