@@ -1,7 +1,5 @@
 #include "shell/help_overlay.h"
 
-#include <algorithm>
-
 #include "progress/fields.h"
 #include "progress/format_thousands.h"
 #include "progress/scene_names.h"
@@ -11,11 +9,11 @@ namespace kingfall {
 
 HelpOverlay::HelpOverlay(Stage& stage, GameState& gamestate, const MenuActions& menu)
     : stage_(stage),
-      page_(addPage(stage, "images/", "selection_bg2.png", stage.screen.scaled(0.945, 0.9),
-                    [&stage, closed = menu.closed] {
-                      stage.speaker.play(tapSound);
-                      closed();
-                    })) {
+      box_(stage.screen, {0.945, 0.9}),
+      page_(addPage(stage, "images/", "selection_bg2.png", box_, [&stage, closed = menu.closed] {
+        stage.speaker.play(tapSound);
+        closed();
+      })) {
   const auto number = [&](const char* name) { return plainNumber(stage.data.valueOf(name)); };
   addStatistic(0, "BLOCKS BROKEN", number(field::blocksBroken));
   addStatistic(1, "WINS/LOSSES", number(field::wins) + "/" + number(field::loss));
@@ -32,21 +30,23 @@ HelpOverlay::HelpOverlay(Stage& stage, GameState& gamestate, const MenuActions& 
 
 void HelpOverlay::addStatistic(int row, const std::string& label, const std::string& value) {
   const double y = 0.19 + 0.12 * row;
-  auto& name = page_.add<Text>(stage_.font, label, 22, white);
+  auto& name = page_.add<Text>(stage_.font, label, box_.scale() * 22, white);
   name.outline = Outline::soft;
   name.anchor = {0, 0.5};
-  name.position = stage_.screen.point(0.085, y);
-  auto& figure = page_.add<Text>(stage_.font, formatThousands(value), 35, white);
+  name.position = box_.place(stage_.screen.point(0.085, y));
+  auto& figure = page_.add<Text>(stage_.font, formatThousands(value), box_.scale() * 35, white);
   figure.outline = Outline::soft;
   figure.anchor = {1, 0.5};
-  figure.position = stage_.screen.point(0.915, y);
+  figure.position = box_.place(stage_.screen.point(0.915, y));
 }
 
-Image& HelpOverlay::addMode(double x, const Picture& label, const std::string& button) {
-  const Size tile = tileSize(stage_.screen);
-  const double clearOfBanner = stage_.screen.height - 40 - tile.height / 2;
-  const Vec2 at{stage_.screen.width * x, std::min(stage_.screen.height * 0.755, clearOfBanner)};
-  page_.add(label).position = at - Vec2{0, tile.height / 2 + 14};
+// Within the page, and so clear of the banner.
+Image& HelpOverlay::addMode(double x, Picture label, const std::string& button) {
+  const Size tile = box_.scaled(tileSize(stage_.screen));
+  const Vec2 at = box_.place(stage_.screen.point(x, 0.755));
+  label.size = box_.scaled(label.size);
+  label.at = at - Vec2{0, tile.height / 2 + box_.scale() * 14};
+  page_.add(label);
 
   const auto lock = stage_.data.get(field::extraModesLock);
   page_.add({"images/lock.png", tile, at}).visible = lock == 0;

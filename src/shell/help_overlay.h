@@ -14,9 +14,10 @@ class HelpOverlay {
 
  private:
   void addStatistic(int row, const std::string& label, const std::string& value);
-  Image& addMode(double x, const Picture& label, const std::string& button);
+  Image& addMode(double x, Picture label, const std::string& button);
 
   Stage& stage_;
+  PageBox box_;
   Group& page_;
 };
 

@@ -5,22 +5,6 @@
 #include "progress/fields.h"
 
 namespace kingfall {
-namespace {
-
-struct TogglePlaces {
-  Vec2 music;
-  Vec2 sound;
-};
-
-// Side by side in the corner beside the banner. The narrowest screens have room there for only
-// one, so there the two flank the banner; anywhere higher they would sit on the backdrop's guns.
-TogglePlaces togglePlaces(Size screen) {
-  const Vec2 sound = screen.point(1, 1) - Vec2{27, 25};
-  const bool roomForBoth = screen.width >= 512;
-  return {roomForBoth ? sound - Vec2{52, 0} : screen.point(0, 1) + Vec2{27, -25}, sound};
-}
-
-}  // namespace
 
 MainMenu::MainMenu(Stage& stage, GameState& gamestate)
     : stage_(stage), gamestate_(gamestate), adBanner_(stage.ads, AdClient::Format::banner) {
@@ -53,12 +37,12 @@ MainMenu::MainMenu(Stage& stage, GameState& gamestate)
 }
 
 void MainMenu::addMusicToggle(Vec2 at) {
-  musicBtn_ = &stage_.view.add({"images/musicBtn.png", {52, 48}, at});
+  musicBtn_ = &stage_.view.add({"images/musicBtn.png", toggleSize, at});
   musicBtn_->onTap([this] {
     stage_.data.set(field::music, 0);
     applyMusicSetting();
   });
-  musicmuteBtn_ = &stage_.view.add({"images/mutemusicBtn.png", {52, 48}, at});
+  musicmuteBtn_ = &stage_.view.add({"images/mutemusicBtn.png", toggleSize, at});
   musicmuteBtn_->onTap([this] {
     stage_.data.set(field::music, 1);
     stage_.speaker.play(tapSound);
@@ -86,15 +70,19 @@ void MainMenu::showTitleScreen() {
       overlay->open();
     };
   };
-  mainTitle_->visible = true;
+  for (Image* shape : {mainTitle_, playBtn_, scoreBtn_, helpBtn_}) shape->visible = true;
   playBtn_->onTap(opening(levelSelection_));
   scoreBtn_->onTap(opening(scoreBoard_));
   helpBtn_->onTap(opening(helpOverlay_));
 }
 
+// Hidden, since the title would peep over the pages and the buttons out below them.
 void MainMenu::coverTitleScreen() {
-  mainTitle_->visible = false;  // it would peep over the panels
-  for (Image* button : {playBtn_, scoreBtn_, helpBtn_}) button->onTap(nullptr);
+  mainTitle_->visible = false;
+  for (Image* button : {playBtn_, scoreBtn_, helpBtn_}) {
+    button->visible = false;
+    button->onTap(nullptr);
+  }
 }
 
 void MainMenu::leave(Image& button, const std::string& scene) {

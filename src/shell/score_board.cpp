@@ -18,19 +18,20 @@ Group& ScoreBoard::addBoard(Stage& stage, int round) {
     open();
     stage.speaker.play(tapSound);
   });
-  const Size table = stage.screen.scaled(0.75, 0.75);
-  const Vec2 centre = stage.screen.centre();
+  const PageBox box = roundPageBox(stage.screen);
+  const Size table = box.scaled(stage.screen.scaled(0.75, 0.75));
+  const Vec2 centre = box.centre();
   board.add({"images/scores.png", table, centre});
 
   // The table has six rows, of which row 0 is its header.
   const auto inRow = [&](int row, double x) { return centre + table.point(x, (row - 2.5) / 6); };
   const auto addStar = [&](const std::string& image, int row) {
-    board.add({"images/" + image, {32, 32}, inRow(row, 0.427)});
+    board.add({"images/" + image, box.scaled({32, 32}), inRow(row, 0.427)});
   };
   addStar("black_star.png", 0);
   for (const CampaignLevel& level : levelsOfRound(round)) {
     const double best = stage.data.valueOf(level.scoreKey);
-    const double fontSize = &level == &campaign().front() ? 30 : 35;
+    const double fontSize = box.scale() * (&level == &campaign().front() ? 30 : 35);
     auto& score = board.add<Text>(stage.font, formatThousands(best), fontSize, white);
     score.outline = Outline::soft;
     score.position = inRow(level.slot, 0.147);

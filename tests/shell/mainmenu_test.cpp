@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 
 #include "support/devices.h"
@@ -26,7 +27,8 @@ TEST(MainMenu, ShowsEachLevelAsOpenLockedOrNeither) {
 TEST(MainMenu, ButtonsRestWhileAnOverlayIsOpenAndOnlySomeClick) {
   Playthrough game{"mainmenu"};
   game.heard();
-  game.tap("playButton").tap("helpButton");
+  const Vec2 help = game.find("helpButton").screen;
+  game.tap("playButton").tapAt(help);
   EXPECT_FALSE(game.shows("selection_bg2"));
   EXPECT_THAT(game.heard(), ElementsAre("tapsound.wav"));
   EXPECT_THAT(game.tap("buttonthree").tap("closebtn").heard(), IsEmpty());
@@ -153,6 +155,75 @@ TEST(MainMenu, NoButtonLiesUnderTheBannerOrAnotherButton) {
     expectButtonsClear(game.tap("helpButton"));
     expectButtonsClear(game.tap("closebtn").tap("playButton"));
     expectButtonsClear(game.tap("buttonone"));
+  }
+}
+
+struct Area {
+  Vec2 low;
+  Vec2 high;
+
+  explicit Area(const SeenObject& object)
+      : low(object.screen - object.size().centre()), high(object.screen + object.size().centre()) {}
+  Area(Vec2 centre, Size size) : low(centre - size.centre()), high(centre + size.centre()) {}
+
+  bool overlaps(const Area& other) const {
+    constexpr double touch = 0.01;
+    return low.x < other.high.x - touch && other.low.x < high.x - touch &&
+           low.y < other.high.y - touch && other.low.y < high.y - touch;
+  }
+  bool holds(const Area& other) const {
+    constexpr double touch = 0.01;
+    return low.x <= other.low.x + touch && low.y <= other.low.y + touch &&
+           other.high.x <= high.x + touch && other.high.y <= high.y + touch;
+  }
+};
+
+// The page's frame keeps clear of what stands over every page, the close button in the screen's
+// corner, the toggles and the banner, and holds everything else on the page.
+void expectPageClear(const Playthrough& game, const std::string& frame, const std::string& name) {
+  const Size screen = game.stage().screen;
+  const std::string where =
+      name + " at " + std::to_string(screen.width) + " by " + std::to_string(screen.height);
+  const std::vector<SeenObject> shown = game.objects(&SeenObject::visible);
+  const auto background = std::ranges::find_if(shown, [&](const SeenObject& object) {
+    return object.image() && object.image()->path == frame;
+  });
+  ASSERT_NE(background, shown.end()) << where;
+  const Area page{*background};
+
+  EXPECT_FALSE(page.overlaps(Area{{screen.width / 2, screen.height - 20}, {300, 40}}))
+      << "the banner covers " << where;
+  for (auto object = background + 1; object != shown.end(); ++object) {
+    const std::string what = object->image() ? object->image()->path : object->text()->content();
+    static const std::set<std::string> over{"closebtn.png", "soundBtn.png", "muteBtn.png",
+                                            "musicBtn.png", "mutemusicBtn.png"};
+    if (over.contains(std::filesystem::path{what}.filename())) {
+      EXPECT_FALSE(page.overlaps(Area{*object})) << what << " covers " << where;
+    } else {
+      EXPECT_TRUE(page.holds(Area{*object})) << what << " sticks out of " << where;
+    }
+  }
+}
+
+TEST(MainMenu, EveryPageLiesClearOfTheBannerTheTogglesAndTheCloseButton) {
+  const SavedGame saved{{{"level_2_lock", 1}, {"level_6a_lock", 1}, {"level_6_lock", 1}}};
+  for (const Device& device : allDevices()) {
+    Playtest::Options options = saved.start("mainmenu");
+    options.device = device;
+    Playthrough game{options};
+    expectPageClear(game.tap("helpButton"), "images/selection_bg2.png", "the help page");
+    for (const char* opening : {"playButton", "scoresButton"}) {
+      game.tap("closebtn").tap(opening);
+      expectPageClear(game, "images/selection_bg4.png", std::string{"the rounds of "} + opening);
+      for (const char* round : {"buttonone", "buttontwo", "buttonthree", "buttonfour"}) {
+        game.tapAt(game.find(std::string{"images/"} + round).screen);
+        const std::string page = std::string{round} + " of " + opening;
+        const auto frames = game.shown("/selection_bg.png");
+        ASSERT_EQ(frames.size(), 1) << page;
+        expectPageClear(game, frames[0].image()->path, page);
+        game.tap("closebtn");
+      }
+    }
   }
 }
 
