@@ -47,13 +47,15 @@ Vec2 ScorePopups::belowTheTop(Vec2 at, int steps) const {
   return at;
 }
 
-// Each move goes below a popup that is in the way, so the search ends.
+// Each move goes lower, below a popup that is in the way, so the search ends. Where the sum is
+// rounded down to where the picture already stands, it counts as below.
 Vec2 ScorePopups::clearPlace(Vec2 at) const {
   for (bool moved = true; moved;) {
     moved = false;
     for (const auto& popup : live_) {
-      if (overlap(at, popup->position)) {
-        at.y = popup->position.y + popupSize.height + gap;
+      const double below = popup->position.y + popupSize.height + gap;
+      if (overlap(at, popup->position) && below > at.y) {
+        at.y = below;
         moved = true;
       }
     }

@@ -106,6 +106,21 @@ TEST(Popups, BornAtTheTopOfTheScreenDriftNoHigherThanItsEdge) {
   }
 }
 
+// Wherever the camera stands, which puts some of them lower than where they were earned.
+TEST(Popups, OfOneSpotStandApartWithTheCameraAtAnyHeight) {
+  for (double height = 0.5; height < 40; height += 0.37) {
+    Playthrough game{"level4"};
+    game.awaitTurn();
+    game.stage().view.position.y = height;
+    constexpr int enemyBall = 2;
+    for (int hit = 0; hit < 4; ++hit) game.throwBall(enemyBall, {147, 24}, -1);
+    game.awaitImage("minus_5000");
+    const SeenObject outer = game.find("minus_2500");
+    const SeenObject inner = game.find("minus_5000");
+    EXPECT_GE(std::abs(outer.screen.y - inner.screen.y), outer.size().height) << height;
+  }
+}
+
 TEST(Popups, ReadWhatALostLayerCostsWhateverTheirFileIsCalled) {
   std::ostringstream manifest;
   manifest << std::ifstream{MANIFEST}.rdbuf();
