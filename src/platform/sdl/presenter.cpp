@@ -35,10 +35,8 @@ class FailedRequests {
       : display_(display), before_(failedRequests), previous_(XSetErrorHandler(countFailure)) {}
   FailedRequests(const FailedRequests&) = delete;
   FailedRequests& operator=(const FailedRequests&) = delete;
-  ~FailedRequests() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-  }
+  // Only what failed before the last answer from the display is counted.
+  ~FailedRequests() { XSetErrorHandler(previous_); }
 
   // Waits for the display to have answered every request so far.
   bool any() const {
@@ -96,11 +94,15 @@ Presenter::Shown Presenter::show(const std::vector<SDL_Rect>& areas, Size drawnA
   bool failed = false;
   {
     const FailedRequests failures{static_cast<Display*>(display_)};
-    // The window may have changed since the driver last fitted its buffer to it, and then parts of
-    // the buffer are not where the window's size would put them, or not there at all.
-    if (!windowIs(drawnAt)) {
-      swap();
-      return Shown::spoilt;
+    // The driver fits its buffer to the window as it draws the first time after a swap. The window
+    // may have changed since SDL last heard of it, and then parts of the buffer are not where the
+    // window's size would put them, or not there at all. Until the next swap the buffer stays.
+    if (!fitted_) {
+      if (!windowIs(drawnAt)) {
+        swap();
+        return Shown::spoilt;
+      }
+      fitted_ = true;
     }
     copy(areas, rounded(drawnAt.height));
     failed = failures.any();
@@ -151,6 +153,7 @@ void Presenter::copy(const std::vector<SDL_Rect>& areas, int height) {
 
 void Presenter::swap() {
   SDL_RenderPresent(&renderer_);
+  fitted_ = false;
 }
 
 }  // namespace kingfall::sdl

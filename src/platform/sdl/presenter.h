@@ -52,6 +52,7 @@ class Presenter {
   void* display_ = nullptr;
   unsigned long drawable_ = 0;
   Copy copy_ = nullptr;
+  bool fitted_ = false;  // whether the buffer is known to fit the window since the last swap
 };
 
 }  // namespace kingfall::sdl
