@@ -8,6 +8,7 @@
 #include "platform/sdl/handles.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
+#include "support/pictures.h"
 #include "support/playthrough.h"
 
 namespace kingfall {
@@ -51,18 +52,7 @@ fs::path assetsDamagingInside(const fs::path& folder, const std::vector<std::str
 
 sdl::SurfaceHandle pictureOf(sdl::Window& window, const Runtime& runtime, const fs::path& file) {
   window.savePicture(runtime, file);
-  const sdl::SurfaceHandle image{sdl::require(IMG_Load(file.c_str()), file)};
-  return sdl::SurfaceHandle{SDL_ConvertSurfaceFormat(image.get(), SDL_PIXELFORMAT_RGBA32, 0)};
-}
-
-int worstDifference(const SDL_Surface& a, const SDL_Surface& b) {
-  const auto* from = static_cast<const Uint8*>(a.pixels);
-  const auto* to = static_cast<const Uint8*>(b.pixels);
-  int worst = 0;
-  for (int at = 0; at < std::min(a.h * a.pitch, b.h * b.pitch); ++at) {
-    worst = std::max(worst, std::abs(from[at] - to[at]));
-  }
-  return worst;
+  return loadPicture(file);
 }
 
 // The sky, a range of mountains, and one of the bricks, of which there are many, each in every

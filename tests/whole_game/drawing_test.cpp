@@ -6,6 +6,7 @@
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
 #include "support/battles.h"
+#include "support/pictures.h"
 #include "support/playthrough.h"
 #include "support/saved_game.h"
 
@@ -13,23 +14,6 @@ namespace kingfall {
 namespace {
 
 using namespace std::chrono_literals;
-
-sdl::SurfaceHandle loadPicture(const std::filesystem::path& file) {
-  const sdl::SurfaceHandle image{sdl::require(IMG_Load(file.c_str()), file)};
-  return sdl::SurfaceHandle{SDL_ConvertSurfaceFormat(image.get(), SDL_PIXELFORMAT_RGBA32, 0)};
-}
-
-// The largest difference between two pictures of one size, in any channel of any pixel.
-int worstDifference(const SDL_Surface& a, const SDL_Surface& b) {
-  EXPECT_EQ(a.h * a.pitch, b.h * b.pitch);
-  const auto* from = static_cast<const Uint8*>(a.pixels);
-  const auto* to = static_cast<const Uint8*>(b.pixels);
-  int worst = 0;
-  for (int at = 0; at < std::min(a.h * a.pitch, b.h * b.pitch); ++at) {
-    worst = std::max(worst, std::abs(from[at] - to[at]));
-  }
-  return worst;
-}
 
 // The main menu stands still until it is touched, so whatever changes it is all that changes.
 struct StillScreen {
