@@ -57,12 +57,12 @@ int rounded(double pixels) {
 }  // namespace
 
 Presenter::Presenter(SDL_Window& window, SDL_Renderer& renderer, Console console)
-    : window_(window), renderer_(renderer), console_(std::move(console)) {
+    : renderer_(renderer), console_(std::move(console)) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(&renderer_, &info) != 0 || std::strcmp(info.name, "opengl") != 0) return;
   SDL_SysWMinfo system{};
   SDL_VERSION(&system.version);
-  if (!SDL_GetWindowWMInfo(&window_, &system) || system.subsystem != SDL_SYSWM_X11) return;
+  if (!SDL_GetWindowWMInfo(&window, &system) || system.subsystem != SDL_SYSWM_X11) return;
 
   using Extensions = const char* (*)(void* display, int screen);
   using CurrentDrawable = unsigned long (*)();

@@ -46,7 +46,6 @@ class Presenter {
   void copy(const std::vector<SDL_Rect>& areas, int height);
   void swap();
 
-  SDL_Window& window_;
   SDL_Renderer& renderer_;
   Console console_;
   void* display_ = nullptr;
