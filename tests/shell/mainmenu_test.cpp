@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "support/devices.h"
@@ -223,6 +224,36 @@ TEST(MainMenu, EveryPageLiesClearOfTheBannerTheTogglesAndTheCloseButton) {
         expectPageClear(game, frames[0].image()->path, page);
         game.tap("closebtn");
       }
+    }
+  }
+}
+
+// Up to the largest that the record holds, with every digit up to fourteen and in powers of ten
+// beyond, with room between their letters' edges.
+TEST(MainMenu, FitsEachStatisticBesideItsLabel) {
+  for (const double most :
+       {1'234'567.0, 99'999'999'999'999.0, std::numeric_limits<double>::max()}) {
+    const SavedGame saved{
+        {{"blocks_broken", most}, {"wins", most}, {"loss", most}, {"level_7_score", most}}};
+    for (const Device& device : allDevices()) {
+      Playtest::Options options = saved.start("mainmenu");
+      options.device = device;
+      Playthrough game{options};
+      const std::vector<SeenObject> texts =
+          game.tap("helpButton").objects([](const SeenObject& object) {
+            return object.visible && object.text();
+          });
+      ASSERT_EQ(texts.size(), 6);
+      for (std::size_t row = 0; row < texts.size(); row += 2) {
+        const SeenObject& label = texts[row];
+        const SeenObject& figure = texts[row + 1];
+        const auto rim = [](const SeenObject& text) { return 0.07 * text.text()->fontSize(); };
+        const double gap = figure.screen.x - figure.size().width / 2 - rim(figure) -
+                           (label.screen.x + label.size().width / 2 + rim(label));
+        EXPECT_GT(gap, 2) << figure.text()->content() << " beside " << label.text()->content()
+                          << " at " << game.stage().screen.width;
+      }
+      expectPageClear(game, "images/selection_bg2.png", "the help page");
     }
   }
 }
