@@ -180,7 +180,8 @@ struct Area {
 };
 
 // The page's frame keeps clear of what stands over every page, the close button in the screen's
-// corner, the toggles and the banner, and holds everything else on the page.
+// corner, the toggles and the banner, and holds everything else on the page. Behind it, nothing is
+// cut by its sides but the sky, which has no figures.
 void expectPageClear(const Playthrough& game, const std::string& frame, const std::string& name) {
   const Size screen = game.stage().screen;
   const std::string where =
@@ -194,6 +195,12 @@ void expectPageClear(const Playthrough& game, const std::string& frame, const st
 
   EXPECT_FALSE(page.overlaps(Area{{screen.width / 2, screen.height - 20}, {300, 40}}))
       << "the banner covers " << where;
+  for (auto object = shown.begin(); object != background; ++object) {
+    if (object->image() && object->image()->path == "images/QD_background.png") continue;
+    EXPECT_TRUE(page.holds(Area{*object}) || !page.overlaps(Area{*object}))
+        << (object->image() ? object->image()->path : object->text()->content())
+        << " shows cut beside " << where;
+  }
   for (auto object = background + 1; object != shown.end(); ++object) {
     const std::string what = object->image() ? object->image()->path : object->text()->content();
     static const std::set<std::string> over{"closebtn.png", "soundBtn.png", "muteBtn.png",
