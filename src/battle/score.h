@@ -16,6 +16,9 @@ class Score {
   int value() const { return gameScore_; }
   void add(int points);
 
+  // The frame in the corner, which the score stands on.
+  const Image& frame() const { return scoreborder_; }
+
   // Moves the score from the corner into a result panel's own frame, added to `parent`.
   void moveToPanel(Group& parent, Vec2 centre);
 
