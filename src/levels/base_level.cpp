@@ -125,8 +125,7 @@ Level baseLevel(std::string_view scene) {
 }
 
 std::vector<Notice> introPages(const std::string& folder, Size heading) {
-  // The heading lies on the frame's top edge, but below the score where it would reach it.
-  constexpr Size clearOfScore{scoreFrameSize.width, scoreFrameSize.height + 2};
+  // The heading lies on the frame's top edge, but clear of the score where it would reach it.
   const auto page = [&](const char* title, const char* picture, Size shareOfFrame) {
     return Notice{.frame = panelFrame(folder),
                   .veil = Veil::dimmed,
@@ -134,7 +133,7 @@ std::vector<Notice> introPages(const std::string& folder, Size heading) {
                                {.path = folder + title,
                                 .size = heading,
                                 .place = {0.5, 0.2},
-                                .clearOfCorner = clearOfScore}},
+                                .clearOfCorner = clearOfScoreFrame}},
                   .ok = okButton(folder + "ok_button.png", 0.8)};
   };
   return {page("NEW_TITLE.png", "explain.png", {0.9, 0.6}),
