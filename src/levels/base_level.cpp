@@ -140,9 +140,13 @@ std::vector<Notice> introPages(const std::string& folder, Size heading) {
           page("howtoplay.png", "howtofire.png", {0.82, 0.5})};
 }
 
-// The picture is a whole card, frame and all, with the OK on its lower edge.
+// The picture is a whole card, frame and all, with the OK on its lower edge. Where it would reach
+// the score, it gives up height at its top.
 Notice levelUnlockedPanel(const std::string& image, const std::string& ok) {
-  return {.pictures = {{.path = image, .size = {351, 214}, .place = {0.5, 0.47}}},
+  return {.pictures = {{.path = image,
+                        .size = {351, 214},
+                        .place = {0.5, 0.47},
+                        .clearOfCorner = clearOfScoreFrame}},
           .ok = okButton(ok, 0.79)};
 }
 

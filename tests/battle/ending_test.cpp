@@ -43,8 +43,8 @@ TEST(Victory, WithAScoreThatOnlyEqualsTheBestIsNoHighScore) {
   EXPECT_FALSE(game.shows("high_score"));
 }
 
-// The news of an opened round is a card that lies whole on the screen, clear of the banner, with
-// its OK on the card's lower edge; the OK still leads to the victory panel.
+// The news of an opened round is a card that lies whole on the screen, clear of the banner and the
+// score's frame, with its OK on the card's lower edge; the OK still leads to the victory panel.
 TEST(Victory, OfARoundFinalShowsItsNewsAsOneCard) {
   for (const char* scene : {"level5", "second_level5", "third_level5"}) {
     for (const Device& device : allDevices()) {
@@ -59,6 +59,7 @@ TEST(Victory, OfARoundFinalShowsItsNewsAsOneCard) {
       EXPECT_TRUE(card.screen.x - half.x >= 0 && card.screen.x + half.x <= screen.width &&
                   card.screen.y - half.y >= 0 && card.screen.y + half.y <= bannerTop)
           << where;
+      EXPECT_FALSE(boxesOverlap(card, game.find("score_border"))) << where;
       EXPECT_NEAR(ok.screen.y, card.screen.y + half.y, ok.size().height / 4) << where;
       EXPECT_LE(ok.screen.y + ok.size().height / 2, bannerTop) << where;
       EXPECT_TRUE(game.tap("ok_button").shows("victory_title")) << where;
