@@ -12,6 +12,7 @@ constexpr double buttonPitch = 66;
 constexpr Size buttonSize{64, 64};
 constexpr double resultButtonsBelowCentre = 24;
 constexpr double captionSize = 24;
+constexpr double gap = 2;  // between what would otherwise touch
 
 const char* buttonImage(PanelButton button) {
   constexpr std::array images{"replay_level.png", "main_menu.png", "next_level.png",
@@ -72,7 +73,7 @@ void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
     // On the panel's lower edge, unless the banner would cover its ends there.
     constexpr Size ribbon{345, 67};
     const double clearOfBanner =
-        stage_.screen.height - AdClient::bannerSize.height - ribbon.height / 2;
+        stage_.screen.height - AdClient::bannerSize.height - gap - ribbon.height / 2;
     const Vec2 at{centre.x, std::min(centre.y + 90, clearOfBanner)};
     contents_.add({folder + "high_score.png", ribbon, at});
   }

@@ -25,13 +25,14 @@ TEST(Victory, RunsItsCourseAndLeadsToTheNextLevel) {
   game.tap("next_level").awaitScene("level3");
 }
 
-TEST(Victory, ShowsItsHighScoreRibbonClearOfTheBanner) {
+TEST(Victory, ShowsItsHighScoreRibbonClearOfTheBannerWithAGap) {
+  constexpr double gap = 2;
   for (const Device& device : allDevices()) {
     Playthrough game{{.scene = "level1", .device = device}};
     game.awaitTurn().strike("king2.png").awaitImage("victory_title");
     const SeenObject ribbon = game.find("high_score");
     ASSERT_TRUE(game.banner());
-    EXPECT_LE(ribbon.screen.y + ribbon.size().height / 2, game.stage().screen.height - 40)
+    EXPECT_LE(ribbon.screen.y + ribbon.size().height / 2, game.stage().screen.height - 40 - gap)
         << "at " << device.pixels.width << " by " << device.pixels.height;
   }
 }
