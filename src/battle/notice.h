@@ -13,7 +13,7 @@ namespace kingfall {
 struct ScreenPicture {
   std::string path;
   Size size;   // in content units, or
-  Size share;  // in fractions of the screen
+  Size share;  // in fractions of the screen; with no width, of its height, in the shape of `size`
   Vec2 place{0.5, 0.5};
   double alpha = 1;
   // A box in the screen's top-left corner that it keeps out of. Where it would reach into it, it
@@ -22,7 +22,7 @@ struct ScreenPicture {
   Size clearOfCorner;
 
   Picture on(Size screen) const {
-    Size drawn = share == Size{} ? size : screen.scaled(share.width, share.height);
+    Size drawn = sizeOn(screen);
     Vec2 at = screen.point(place.x, place.y);
     const double bottom = at.y + drawn.height / 2;
     if (at.x - drawn.width / 2 < clearOfCorner.width &&
@@ -33,6 +33,13 @@ struct ScreenPicture {
       if (below > beside) at.y = bottom - drawn.height / 2;
     }
     return {.path = path, .size = drawn, .at = at, .alpha = alpha};
+  }
+
+  Size sizeOn(Size screen) const {
+    if (share == Size{}) return size;
+    if (share.width > 0) return screen.scaled(share.width, share.height);
+    const double scale = screen.height * share.height / size.height;
+    return size.scaled(scale, scale);
   }
 };
 

@@ -19,13 +19,24 @@ class VersusResults : public Results {
   Record& data_;
 };
 
+// The page is wider than a round's, for the two players' halves. Its top edge lies low enough that
+// the heading on it clears the score's frame on any screen, and the explanation keeps its shape
+// between the heading and the OK on the bottom edge.
 Opening versusOpening() {
+  constexpr double top = 0.25;
+  constexpr double bottom = 0.875;
+  constexpr double middle = (top + bottom) / 2;
   const Notice page{
-      .frame =
-          ScreenPicture{.path = "images/selection_bg.png", .share = {0.75, 0.75}, .alpha = 0.95},
-      .pictures = {{.path = "images/versus_title.png", .size = {246.5, 50}, .place = {0.5, 0.125}},
-                   {.path = "images/versus_explanation.png", .size = {330, 180}}},
-      .ok = okButton("images/ok_button.png", 0.875)};
+      .frame = ScreenPicture{.path = "images/selection_bg.png",
+                             .share = {0.75, bottom - top},
+                             .place = {0.5, middle},
+                             .alpha = 0.95},
+      .pictures = {{.path = "images/versus_title.png", .size = {246.5, 50}, .place = {0.5, top}},
+                   {.path = "images/versus_explanation.png",
+                    .size = {330, 180},
+                    .share = {0, 0.45},
+                    .place = {0.5, middle}}},
+      .ok = okButton("images/ok_button.png", bottom)};
   return {.titleAt = 500ms,
           .titleFadeStep = 75ms,
           .panAt = 50ms,

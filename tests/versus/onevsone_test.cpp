@@ -1,3 +1,4 @@
+#include "support/devices.h"
 #include "support/marksman.h"
 
 namespace kingfall {
@@ -90,6 +91,33 @@ TEST(Versus, TheTitleStaysAwayOnceThePanHasClearedIt) {
     return object.image() && object.image()->path == "images/onevsone_title.png";
   };
   EXPECT_EQ(game.wait(1s).objects(isTitle).at(0).alpha, 0);
+}
+
+// The page and all on it lie clear of the score's frame on every screen. The heading and the OK
+// stand on its top and bottom edges, and the explanation, in its own shape, on the page between
+// them.
+TEST(Versus, TheIntroPageLiesClearOfTheScore) {
+  for (const Device& device : allDevices()) {
+    Playthrough game{{.scene = "onevsone", .device = device}};
+    game.awaitImage("versus_explanation");
+    SCOPED_TRACE(testing::Message()
+                 << "at " << device.pixels.width << " by " << device.pixels.height);
+    const SeenObject page = game.find("selection_bg");
+    const SeenObject heading = game.find("versus_title");
+    const SeenObject explanation = game.find("versus_explanation");
+    const SeenObject ok = game.find("ok_button");
+    for (const SeenObject& object : {page, heading, explanation, ok}) {
+      EXPECT_FALSE(boxesOverlap(object, game.find("score_border"))) << object.image()->path;
+    }
+    const Vec2 half = page.size().centre();
+    EXPECT_NEAR(heading.screen.y, page.screen.y - half.y, 0.01);
+    EXPECT_NEAR(ok.screen.y, page.screen.y + half.y, 0.01);
+    EXPECT_FALSE(boxesOverlap(explanation, heading) || boxesOverlap(explanation, ok));
+    const Vec2 reach = explanation.size().centre();
+    EXPECT_TRUE(std::abs(explanation.screen.x - page.screen.x) <= half.x - reach.x &&
+                std::abs(explanation.screen.y - page.screen.y) <= half.y - reach.y);
+    EXPECT_NEAR(reach.x / reach.y, 330.0 / 180, 1e-9);
+  }
 }
 
 TEST(Versus, Player2DragsTheBarrelUpAndTheLeverDownAndCannotPause) {
