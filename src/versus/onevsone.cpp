@@ -73,15 +73,12 @@ void seatPlayer2(Army& army) {
   army.controls.leverDragGain = -35;
 }
 
-// The deep tones of the score frames that show each player's lead.
-constexpr Colour player1Blue{34, 96, 196};
-constexpr Colour player2Red{184, 31, 34};
-
 // Either king's fall is somebody's victory. The balance may lean the other way at the end, so the
 // panel names the winner.
 void celebrateBothSides(PerOutcome<Finale>& ending) {
   ending.victory.buttons = {PanelButton::replay, PanelButton::mainMenu};
-  ending.victory.caption = Caption{"Player 1 wins", player1Blue};
+  constexpr Size wordsSize{240, 40};
+  ending.victory.caption = Caption{"images/player1_wins.png", wordsSize};
   ending.defeat = {.cry = ending.defeat.cry,
                    .popup = "images/minus_25K.png",
                    .tune = ending.victory.tune,
@@ -90,7 +87,7 @@ void celebrateBothSides(PerOutcome<Finale>& ending) {
                    .pointsAt = 1000ms,
                    .panelAt = 2200ms,
                    .panel = Outcome::victory,
-                   .caption = Caption{"Player 2 wins", player2Red}};
+                   .caption = Caption{"images/player2_wins.png", wordsSize}};
 }
 
 Level versusLevel() {
