@@ -13,7 +13,7 @@ namespace kingfall {
 struct ScreenPicture {
   std::string path;
   Size size;   // in content units, or
-  Size share;  // in fractions of the screen; with no width, of its height, in the shape of `size`
+  Size share;  // in fractions of the screen, or with no width, of its height in the shape of `size`
   Vec2 place{0.5, 0.5};
   double alpha = 1;
   // A box in the screen's top-left corner that it keeps out of. Where it would reach into it, it

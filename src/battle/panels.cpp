@@ -12,8 +12,8 @@ constexpr double buttonPitch = 66;
 constexpr Size buttonSize{64, 64};
 constexpr double resultButtonsBelowCentre = 24;
 constexpr double gap = 2;  // between what would otherwise touch
-// How deep the frame of a result panel is at its top and bottom, in every round's drawing, as a
-// share of the panel's height.
+// How deep the frame of a result panel is at its top and bottom, as a share of the panel's height:
+// a little more than in either drawing of it, the timber or the stone.
 constexpr double frameDepth = 1.0 / 12;
 
 const char* buttonImage(PanelButton button) {
