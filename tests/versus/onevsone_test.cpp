@@ -12,15 +12,15 @@ using enum Touch::Phase;
 // Whether the picture's opaque pixels, all told, hold more blue than red.
 bool bluerThanRed(const std::string& path) {
   const sdl::SurfaceHandle picture = loadPicture(findAssetsFolder(applicationName) / path);
-  const auto* pixels = static_cast<const Uint8*>(picture->pixels);
   long long blue = 0;
   long long red = 0;
   for (int y = 0; y < picture->h; ++y) {
-    for (int x = 0; x < picture->w; ++x) {
-      const Uint8* pixel = pixels + static_cast<std::ptrdiff_t>(y) * picture->pitch + 4 * x;
-      if (pixel[3] < 128) continue;
-      red += pixel[0];
-      blue += pixel[2];
+    const auto* row = static_cast<const Uint8*>(picture->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * picture->pitch;
+    for (int at = 0; at < 4 * picture->w; at += 4) {
+      if (row[at + 3] < 128) continue;
+      red += row[at];
+      blue += row[at + 2];
     }
   }
   return blue > red;
