@@ -7,6 +7,8 @@ namespace kingfall {
 
 // The box of the score's frame, from the screen's top-left corner.
 constexpr Size scoreFrameSize{170, 50};
+// That box and a gap beside and below it, which what comes near the frame keeps out of.
+constexpr Size clearOfScoreFrame{scoreFrameSize.width + 2, scoreFrameSize.height + 2};
 
 // The battle's score, in its frame in the screen's corner.
 class Score {
