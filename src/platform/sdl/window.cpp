@@ -128,7 +128,7 @@ void Window::run(Runtime& runtime) {
 
 bool Window::takeEvents(Runtime& runtime) {
   if (!parts_->events) parts_->events.emplace(*parts_->window, runtime);
-  return parts_->events->dispatch(pixels());
+  return parts_->events->dispatch();
 }
 
 void Window::showFrame(const Runtime& runtime) {
