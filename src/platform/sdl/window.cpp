@@ -124,6 +124,7 @@ void Window::run(Runtime& runtime) {
     showFrame(runtime);
     std::this_thread::sleep_until(due);
   }
+  SDL_HideWindow(parts_->window.get());
 }
 
 bool Window::takeEvents(Runtime& runtime) {
