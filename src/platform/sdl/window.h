@@ -30,7 +30,9 @@ class Window {
     offscreen,  // needs no display; for taking pictures
   };
 
-  // Says on the console what it cannot do and does without.
+  // Says on the console what it cannot do and does without. On the desktop, the window opens at
+  // `size`, or smaller and of the same shape where the display's usable area cannot hold that with
+  // the window manager's frame, centred there.
   Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
          const SystemFont& font, Console console);
   ~Window();
