@@ -6,17 +6,27 @@
 namespace kingfall {
 namespace {
 
-// The content is 570 by 320, so this window has a margin of 80 pixels above and below it.
-constexpr Size pixels{1140, 800};
+SDL_Window* openWindow(Size points) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  SDL_Init(SDL_INIT_VIDEO);
+  return SDL_CreateWindow("", 0, 0, static_cast<int>(points.width), static_cast<int>(points.height),
+                          0);
+}
+
+void pushClick(Vec2 at) {
+  for (const auto type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    const Uint8 state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_Event event{.button = {.type = type,
+                               .button = SDL_BUTTON_LEFT,
+                               .state = state,
+                               .x = static_cast<int>(at.x),
+                               .y = static_cast<int>(at.y)}};
+    SDL_PushEvent(&event);
+  }
+}
 
 class WindowEvents : public testing::Test {
  protected:
-  static SDL_Window* openWindow() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_Init(SDL_INIT_VIDEO);
-    return SDL_CreateWindow("", 0, 0, 570, 400, 0);  // two pixels to a point
-  }
-
   void TearDown() override {
     window.reset();
     SDL_Quit();
@@ -24,7 +34,7 @@ class WindowEvents : public testing::Test {
 
   void send(SDL_Event event) {
     SDL_PushEvent(&event);
-    events.dispatch(pixels);
+    events.dispatch();
     game.frames(1);
   }
 
@@ -44,7 +54,8 @@ class WindowEvents : public testing::Test {
                       .y = static_cast<float>((at.y + 40) / 400)}});
   }
 
-  sdl::Handle<SDL_Window, SDL_DestroyWindow> window{openWindow()};
+  // The content is 570 by 320, so this window has a margin of 40 points above and below it.
+  sdl::Handle<SDL_Window, SDL_DestroyWindow> window{openWindow({570, 400})};
   Playthrough game{"level2"};
   sdl::Events events{*window, game.runtime()};
   Vec2 lever = game.awaitTurn().find("sword_small").screen;
@@ -77,7 +88,7 @@ TEST_F(WindowEvents, LosingTheFocusCancelsTheTouch) {
 }
 
 TEST_F(WindowEvents, WhateverHappensToTheWindowCallsForTheScreenToBeDrawnAfresh) {
-  events.dispatch(pixels);  // whatever the new window has had
+  events.dispatch();  // whatever the new window has had
   EXPECT_TRUE(events.exposed()) << "a new window";
   EXPECT_FALSE(events.exposed());
   mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, lever);
@@ -94,6 +105,34 @@ TEST_F(WindowEvents, WhateverHappensToTheWindowCallsForTheScreenToBeDrawnAfresh)
   send({.type = SDL_RENDER_TARGETS_RESET});
   EXPECT_TRUE(events.exposed()) << "lost textures";
   EXPECT_TRUE(events.targetsLost());
+}
+
+// A busy frame can fetch a resize and a click in one batch of events, in either order. The click is
+// placed by the size that the window had when it came: at 1140 by 640, a resize to 600 by 900 and
+// a click on Help once opened the scores.
+TEST(WindowEventsInOneBatch, EachClickIsPlacedByTheSizeOfTheWindowWhenItCame) {
+  constexpr Size wide{1140, 640};
+  constexpr Size tall{600, 900};
+  for (const bool clickFirst : {true, false}) {
+    SCOPED_TRACE(clickFirst ? "a click, then a resize" : "a resize, then a click");
+    const sdl::Handle<SDL_Window, SDL_DestroyWindow> window{openWindow(wide)};
+    {
+      Playthrough game{"mainmenu"};
+      sdl::Events events{*window, game.runtime()};
+      const Vec2 help = game.find("helpButton").screen;
+      const auto onHelp = [&](Size size) {
+        return Letterbox{game.runtime().screen.content, size}.toPixels(help);
+      };
+      if (clickFirst) pushClick(onHelp(wide));
+      SDL_SetWindowSize(window.get(), static_cast<int>(tall.width), static_cast<int>(tall.height));
+      if (!clickFirst) pushClick(onHelp(tall));
+      events.dispatch();
+      game.frames(1);
+      EXPECT_TRUE(game.shows("selection_bg2")) << "the help opened";
+      EXPECT_FALSE(game.shows("buttontwo")) << "nor the scores";
+    }
+    SDL_Quit();
+  }
 }
 
 }  // namespace

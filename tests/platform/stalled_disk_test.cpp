@@ -113,7 +113,7 @@ TEST(StalledDisk, LeavingTheWindowWaitsForNoSaveButHandsOverWhatIsUnsaved) {
     runtime.data.set("wins", ++wins);
     SDL_Event event = leaving;
     SDL_PushEvent(&event);
-    events.dispatch({1140, 640});
+    events.dispatch();
     ASSERT_TRUE(stall.holding()) << "leaving the window waited for the stalled save";
   }
 

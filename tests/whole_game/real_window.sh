@@ -131,6 +131,45 @@ SDL_AUDIODRIVER=none mute_then output_full close_window
 SDL_AUDIODRIVER=dummy mute_then output_full close_window
 SDL_AUDIODRIVER=dummy mute_then to_console second_copy
 
+viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# Closing the window while the disk has stalled takes the window off the screen at once, and the
+# game ends once its last save is through. Preloaded, stall-disk holds each of its fsyncs while the
+# stall lasts; the stall starts before the change, so that whichever save writes the change is held.
+closing_on_a_stalled_disk() {
+  rm -f "$save"
+  STALL_WHILE=$work/stall LD_PRELOAD=$build/stall-disk.so \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    SDL_AUDIODRIVER=dummy "$game" >/dev/null &
+  pid=$!
+  for tries in $(seq 300); do
+    [[ -f $save ]] && break
+    kill -0 $pid || fail "the game ended by itself"
+    ((tries < 300)) || fail "the game never saved"
+    sleep 0.1
+  done
+  window=$(xdotool search --name '^Kingfall$')
+  touch "$work/stall"
+  xdotool mousemove --window "$window" 1086 590 click 1
+  sleep 0.6
+  close_window
+  for tries in $(seq 100); do
+    viewable || break
+    ((tries < 100)) || fail "the window stayed on the screen while the game waited for its save"
+    sleep 0.1
+  done
+  for tries in $(seq 100); do
+    [[ -f $work/stall.held ]] && break
+    ((tries < 100)) || fail "no save was held"
+    sleep 0.1
+  done
+  kill -0 $pid || fail "the game ended while its save was held"
+  rm "$work/stall"
+  status_at_end $pid || fail "closing on a stalled disk gave exit status $?"
+  grep -q '"volume": 0' "$save" || fail "the change was not saved on a stalled disk"
+}
+closing_on_a_stalled_disk
+
 refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
 cat >"$work/no-fonts.conf" <<END
 <?xml version="1.0"?>

@@ -2,9 +2,15 @@
 
 namespace kingfall::sdl {
 
-bool Events::dispatch(Size pixels) {
+Events::Events(SDL_Window& window, Runtime& runtime) : runtime_(runtime) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(&window, &width, &height);
+  size_ = {static_cast<double>(width), static_cast<double>(height)};
+}
+
+bool Events::dispatch() {
   using enum Touch::Phase;
-  pixels_ = pixels;
   for (SDL_Event event; SDL_PollEvent(&event);) {
     switch (event.type) {
       case SDL_QUIT:  // also SIGINT and SIGTERM
@@ -32,6 +38,12 @@ bool Events::dispatch(Size pixels) {
         onBackground();
         break;
       case SDL_WINDOWEVENT:
+        // SDL knows the window's new size as soon as it has fetched the batch, before the events
+        // that came earlier in it have been passed on.
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          size_ = {static_cast<double>(event.window.data1),
+                   static_cast<double>(event.window.data2)};
+        }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           onBackground();
@@ -52,11 +64,7 @@ bool Events::dispatch(Size pixels) {
 }
 
 void Events::onMouse(Touch::Phase phase, int x, int y) {
-  // The mouse counts in points, of which a dense screen has fewer than pixels.
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(&window_, &width, &height);
-  onPointer(std::nullopt, phase, {static_cast<double>(x) / width, static_cast<double>(y) / height});
+  onPointer(std::nullopt, phase, {x / size_.width, y / size_.height});
 }
 
 void Events::onPointer(Source source, Touch::Phase phase, Vec2 fraction) {
@@ -64,8 +72,7 @@ void Events::onPointer(Source source, Touch::Phase phase, Vec2 fraction) {
   if (!ours) return;
   source_ = source;
   down_ = phase != Touch::Phase::ended;
-  last_ =
-      Letterbox{runtime_.screen.content, pixels_}.toContent(pixels_.point(fraction.x, fraction.y));
+  last_ = Letterbox{runtime_.screen.content, size_}.toContent(size_.point(fraction.x, fraction.y));
   runtime_.touch({phase, last_});
 }
 

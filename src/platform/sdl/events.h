@@ -10,13 +10,14 @@
 namespace kingfall::sdl {
 
 // Turns the window's events into the touches of one pointer: the left mouse button or a finger,
-// whichever came down first.
+// whichever came down first. Each is placed by the window's size when it happened, which a resize
+// later in the same batch of events does not change.
 class Events {
  public:
-  Events(SDL_Window& window, Runtime& runtime) : window_(window), runtime_(runtime) {}
+  Events(SDL_Window& window, Runtime& runtime);
 
   // Passes on all that has happened. Returns false when the game is to end.
-  bool dispatch(Size pixels);
+  bool dispatch();
   // Whether the window has shown, changed or uncovered since the last call, so that what is on the
   // screen may be gone.
   bool exposed() { return std::exchange(exposed_, false); }
@@ -31,9 +32,11 @@ class Events {
   void onPointer(Source source, Touch::Phase phase, Vec2 fraction);
   void onBackground();
 
-  SDL_Window& window_;
   Runtime& runtime_;
-  Size pixels_;
+  // In points, as the mouse counts, of which a dense screen has fewer than pixels. Where a pointer
+  // is as a share of the window's width and height, and the window's shape, are all that place it
+  // in the content, whatever the unit.
+  Size size_;
   bool down_ = false;
   bool exposed_ = true;
   bool targetsLost_ = false;

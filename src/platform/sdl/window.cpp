@@ -13,6 +13,7 @@
 #include "platform/sdl/events.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/placement.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/rasteriser_threads.h"
 
@@ -49,10 +50,16 @@ class Video {
   ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 
-SDL_Window* openWindow(const std::string& title, Size size) {
+SDL_Window* openWindow(Window::Kind kind, const std::string& title, Size size) {
+  SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
+                 static_cast<int>(size.height)};
+  // On a small screen, the window shrinks to keep its title bar and all of the game in reach.
+  SDL_Rect usable;
+  if (kind == Window::Kind::desktop && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    place = placeWithin(usable, size, frameToCome());
+  }
   return require(
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       static_cast<int>(size.width), static_cast<int>(size.height),
+      SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN),
       "Cannot open a window");
 }
@@ -69,7 +76,7 @@ struct Window::Parts {
   Parts(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
         const SystemFont& font, Console console)
       : video(kind),
-        window(openWindow(title, size)),
+        window(openWindow(kind, title, size)),
         renderer(require(SDL_CreateRenderer(window.get(), -1, 0), "Cannot draw in the window")),
         painter(*renderer, assets, font, console),
         presenter(*window, *renderer, std::move(console)) {
@@ -124,11 +131,12 @@ void Window::run(Runtime& runtime) {
     showFrame(runtime);
     std::this_thread::sleep_until(due);
   }
+  SDL_HideWindow(parts_->window.get());
 }
 
 bool Window::takeEvents(Runtime& runtime) {
   if (!parts_->events) parts_->events.emplace(*parts_->window, runtime);
-  return parts_->events->dispatch(pixels());
+  return parts_->events->dispatch();
 }
 
 void Window::showFrame(const Runtime& runtime) {

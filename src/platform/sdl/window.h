@@ -30,7 +30,9 @@ class Window {
     offscreen,  // needs no display; for taking pictures
   };
 
-  // Says on the console what it cannot do and does without.
+  // Says on the console what it cannot do and does without. On the desktop, the window opens at
+  // `size`, or smaller and of the same shape where the display's usable area cannot hold that with
+  // the window manager's frame, centred there.
   Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
          const SystemFont& font, Console console);
   ~Window();
@@ -40,7 +42,9 @@ class Window {
   // The picture that the desktop shows for the window. Without it, it shows one of its own.
   void setIcon(const std::filesystem::path& file);
 
-  // Plays by the wall clock until the window is closed or the process is told to end.
+  // Plays by the wall clock until the window is closed or the process is told to end, and then
+  // takes the window off the screen at once. The game's end may still wait for its last save, and a
+  // window that stood there unanswering meanwhile would have the player kill it, and lose the save.
   void run(Runtime& runtime);
   // The two halves of each of run's turns, between which the runtime's frames are played: passes
   // on what has happened to the window and its pointer, and returns false when the game is to end;
