@@ -431,7 +431,8 @@ TEST_F(SavingInAFolderOfItsOwn, SavesNothingOverTheRecordThatAnotherCopyLeftInIt
       data.set("wins", 1);
       data.flush();
       EXPECT_EQ(onDisk(), (Fields{{"wins", 5}})) << what;
-      EXPECT_FALSE(FolderLock{saves}.heldElsewhere()) << what << ": the other copy is kept out";
+      EXPECT_FALSE(FolderLock{saves}.heldElsewhere())
+          << what << ": the other copy could not start again";
       data.advance(1s);
       data.set("wins", 2);
     }
