@@ -12,8 +12,9 @@
 namespace kingfall {
 namespace {
 
+// Opened only to be known by, which needs no permission on the folder itself.
 int openFolder(const std::filesystem::path& folder) {
-  return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 // A folder stays the same one when it is renamed, but one made again in its place is another.
@@ -24,31 +25,46 @@ bool isSameFolder(int descriptor, const std::filesystem::path& folder) {
          held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }
 
+// The lock is on the folder itself, which leaves no file behind. A folder that may be written but
+// not read cannot be opened for that, and there the lock is on a file in it, which every copy
+// makes or finds alike.
+int openForLocking(int folder) {
+  const int opened = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened >= 0 || errno != EACCES) return opened;
+  return openat(folder, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+}
+
 }  // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder) {
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  // The lock is on the folder itself, which leaves no file behind. Unlike a lock by fcntl, flock's
-  // outlasts the closing of other descriptors of the folder, such as those that sync it.
-  descriptor_ = openFolder(folder);
-  if (descriptor_ < 0) return;
+  folder_ = openFolder(folder);
+  if (folder_ < 0) return;
+  // Unlike a lock by fcntl, flock's outlasts the closing of other descriptors of the folder, such
+  // as those that sync it.
+  lock_ = openForLocking(folder_);
+  if (lock_ < 0) return;
   int result = 0;
   do {
-    result = flock(descriptor_, LOCK_EX | LOCK_NB);
+    result = flock(lock_, LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   heldElsewhere_ = result != 0 && errno == EWOULDBLOCK;
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), heldElsewhere_(other.heldElsewhere_) {}
+    : folder_(std::exchange(other.folder_, -1)),
+      lock_(std::exchange(other.lock_, -1)),
+      heldElsewhere_(other.heldElsewhere_) {}
 
 FolderLock::~FolderLock() {
-  if (descriptor_ >= 0) close(descriptor_);
+  if (lock_ >= 0) close(lock_);
+  if (folder_ >= 0) close(folder_);
 }
 
 bool FolderLock::isAt(const std::filesystem::path& folder) const {
-  return isSameFolder(descriptor_, folder);
+  return isSameFolder(folder_, folder);
 }
 
 SaveFolder::SaveFolder(const std::filesystem::path& folder)

@@ -10,7 +10,8 @@ namespace kingfall {
 // died blocks nothing.
 class FolderLock {
  public:
-  // Makes the folder if it can. One that cannot be made or opened stays unguarded.
+  // Makes the folder if it can. One that cannot be made, or that may be neither read nor written,
+  // stays unguarded.
   explicit FolderLock(const std::filesystem::path& folder);
   FolderLock(FolderLock&& other) noexcept;
   FolderLock(const FolderLock&) = delete;
@@ -24,7 +25,8 @@ class FolderLock {
   bool isAt(const std::filesystem::path& folder) const;
 
  private:
-  int descriptor_ = -1;
+  int folder_ = -1;  // only to know the folder by
+  int lock_ = -1;
   bool heldElsewhere_ = false;
 };
 

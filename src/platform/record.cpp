@@ -29,8 +29,8 @@ class Record::Writer {
     changed_.wait(lock, [this] { return !waiting_ && !writing_; });
   }
 
-  // Whether the latest save handed over got through; empty until it is written, and once told.
-  std::optional<bool> takeOutcome() {
+  // What became of the latest save handed over; empty until it is written, and once told.
+  std::optional<SaveOutcome> takeOutcome() {
     const std::lock_guard lock{mutex_};
     return std::exchange(outcome_, std::nullopt);
   }
@@ -42,10 +42,10 @@ class Record::Writer {
       const Fields fields = *std::exchange(waiting_, std::nullopt);
       writing_ = true;
       lock.unlock();
-      const bool written = file_.write(fields);
+      SaveOutcome outcome = file_.write(fields);
       lock.lock();
       writing_ = false;
-      if (!waiting_) outcome_ = written;
+      if (!waiting_) outcome_ = std::move(outcome);
       changed_.notify_all();
     }
   }
@@ -55,16 +55,20 @@ class Record::Writer {
   std::condition_variable_any changed_;
   std::optional<Fields> waiting_;
   bool writing_ = false;
-  std::optional<bool> outcome_;
+  std::optional<SaveOutcome> outcome_;
   std::jthread thread_{[this](const std::stop_token& stop) { run(stop); }};  // last: it uses all
 };
 
-Record::Record(SaveFile file, Writing writing) : file_(std::move(file)), fields_(file_.read()) {
+Record::Record(SaveFile file, Writing writing, PlayerNotice notice)
+    : file_(std::move(file)), notice_(std::move(notice)), fields_(file_.read()) {
   if (writing == Writing::onItsOwnThread) writer_ = std::make_unique<Writer>(file_);
 }
 
 Record::~Record() {
   flush();
+  if (unsaved_ && trouble_ && notice_) {
+    notice_("What you played since the last save is lost: " + trouble_->why + ".");
+  }
 }
 
 std::optional<double> Record::get(std::string_view field) const {
@@ -85,26 +89,28 @@ void Record::setIfAbsent(std::string_view field, double value) {
 
 void Record::advance(Time elapsed) {
   if (writer_) {
-    if (const auto written = writer_->takeOutcome()) onWritten(*written);
+    if (const auto outcome = writer_->takeOutcome()) onWritten(*outcome);
   }
   sinceSaved_ += elapsed;
-  if (!unsaved_) return;
-  unsaved_->sinceFirstChange += elapsed;
-  unsaved_->sinceLastChange += elapsed;
-  if (unsaved_->sinceLastChange >= 1000ms || unsaved_->sinceFirstChange >= 4000ms) save();
+  if (unsaved_ && !stopped_) {
+    unsaved_->sinceFirstChange += elapsed;
+    unsaved_->sinceLastChange += elapsed;
+    if (unsaved_->sinceLastChange >= 1000ms || unsaved_->sinceFirstChange >= 4000ms) save();
+  }
+  tellOfTrouble();
 }
 
 void Record::flush() {
   awaitWriter();  // a save that failed meanwhile is tried again here
-  if (unsaved_) save();
+  if (unsaved_ && !stopped_) save();
   awaitWriter();
 }
 
 void Record::saveNow() {
   if (writer_) {
-    if (const auto written = writer_->takeOutcome()) onWritten(*written);
+    if (const auto outcome = writer_->takeOutcome()) onWritten(*outcome);
   }
-  if (unsaved_) save();
+  if (unsaved_ && !stopped_) save();
 }
 
 void Record::save() {
@@ -117,15 +123,38 @@ void Record::save() {
 void Record::awaitWriter() {
   if (!writer_) return;
   writer_->awaitIdle();
-  if (const auto written = writer_->takeOutcome()) onWritten(*written);
+  if (const auto outcome = writer_->takeOutcome()) onWritten(*outcome);
 }
 
 // The fields are unsaved again as from the failed save, however late the failure is known, so that
 // the next try comes when it would had the save been written in the call.
-void Record::onWritten(bool written) {
-  if (written) return;
+void Record::onWritten(const SaveOutcome& outcome) {
+  if (outcome.kind == SaveOutcome::Kind::written) {
+    failures_ = 0;
+    trouble_.reset();
+    return;
+  }
+  ++failures_;
+  trouble_ = outcome;
+  stopped_ = outcome.kind == SaveOutcome::Kind::refused;
   if (!unsaved_) unsaved_ = Unsaved{.sinceLastChange = sinceSaved_};
   unsaved_->sinceFirstChange = sinceSaved_;
+}
+
+// Between frames, since the notice may wait for the player. A failure that the next try or two
+// mends, as when a disk was full for a moment, is no news to them.
+void Record::tellOfTrouble() {
+  if (told_ || !notice_ || !trouble_) return;
+  if (stopped_) {
+    notice_("Your progress cannot be saved: " + trouble_->why +
+            ". Nothing more will be saved while the game runs.");
+  } else if (failures_ >= failuresTold) {
+    notice_("Your progress cannot be saved: " + trouble_->why +
+            ". The game goes on trying as you play.");
+  } else {
+    return;
+  }
+  told_ = true;
 }
 
 }  // namespace kingfall

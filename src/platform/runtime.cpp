@@ -7,7 +7,7 @@ Runtime::Runtime(const Host& host, const ScreenConfig& config, const std::string
       console(host.console),
       data(SaveFile{host.documents ? std::optional{*host.documents / saveFileName} : std::nullopt,
                     host.console},
-           Record::Writing::onItsOwnThread),
+           Record::Writing::onItsOwnThread, host.notice),
       ads(config.content),
       random(host.seed),
       scenes({config.content, data, host.speaker, ads, random, host.font, console, scenes}) {}

@@ -20,6 +20,9 @@ struct Host {
   Speaker& speaker;
   const Font& font;
   Console console;  // called from the record's own thread too, when a save fails
+  // Tells the player, who may see no console, when their progress is not being saved; between
+  // frames, and at the runtime's end.
+  PlayerNotice notice;
 };
 
 // The whole platform but for drawing, on a clock that only frame() advances: the same seed and the

@@ -15,6 +15,21 @@
 #include <utility>
 
 namespace kingfall {
+
+Descriptor::Descriptor(Descriptor&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    if (number_ >= 0) close(number_);
+    number_ = std::exchange(other.number_, -1);
+  }
+  return *this;
+}
+
+Descriptor::~Descriptor() {
+  if (number_ >= 0) close(number_);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,21 +37,6 @@ namespace fs = std::filesystem;
 // A real save is a few kilobytes; anything far larger is no save of ours, and reading it would
 // only hold up the start.
 constexpr off_t largestSave = 1 << 20;
-
-class Descriptor {
- public:
-  explicit Descriptor(int number) : number_(number) {}
-  Descriptor(Descriptor&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (number_ >= 0) close(number_);
-  }
-  int get() const { return number_; }
-
- private:
-  int number_;
-};
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::system_error{errno, std::generic_category(), what};
@@ -56,8 +56,21 @@ bool isThere(const fs::path& path) {
 struct Reading {
   enum class Outcome { absent, read, denied, damaged } outcome;
   std::string text;
-  std::string why;  // for a file that was denied or damaged
+  std::string why;    // for a file that was denied or damaged
+  Descriptor file{};  // what was read or found damaged, if it could be opened
 };
+
+// Opened only to be known by, which has no effect on a pipe or a device.
+Descriptor pin(const fs::path& path) {
+  return Descriptor{open(path.c_str(), O_PATH | O_CLOEXEC)};
+}
+
+// Whether the file at the path is the one held open, which no file made later can pass for.
+bool isHeld(const Descriptor& held, const struct stat& there) {
+  struct stat info {};
+  return held.get() >= 0 && fstat(held.get(), &info) == 0 && info.st_dev == there.st_dev &&
+         info.st_ino == there.st_ino;
+}
 
 Reading readText(const fs::path& path) {
   using enum Reading::Outcome;
@@ -67,17 +80,17 @@ Reading readText(const fs::path& path) {
     if (errno == ENOENT || errno == ENOTDIR) return {absent};
     return {isDenial(errno) ? denied : damaged, {}, std::strerror(errno)};
   }
-  if (!S_ISREG(info.st_mode)) return {damaged, {}, "not a regular file"};
-  if (info.st_size > largestSave) return {damaged, {}, "far too large for a save"};
+  if (!S_ISREG(info.st_mode)) return {damaged, {}, "not a regular file", pin(path)};
+  if (info.st_size > largestSave) return {damaged, {}, "far too large for a save", pin(path)};
 
-  const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.get() < 0) {
     if (errno == ENOENT) return {absent};
     return {isDenial(errno) ? denied : damaged, {}, std::strerror(errno)};
   }
   // It might have been swapped for something else since it was looked at.
   if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    return {damaged, {}, "not a regular file"};
+    return {damaged, {}, "not a regular file", std::move(file)};
   }
 
   std::string text;
@@ -86,13 +99,13 @@ Reading readText(const fs::path& path) {
     const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
     if (count == 0) break;
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return {damaged, {}, std::strerror(errno)};
+    if (count < 0) return {damaged, {}, std::strerror(errno), std::move(file)};
     text.append(chunk, static_cast<std::size_t>(count));
   }
   if (text.size() > static_cast<std::size_t>(largestSave)) {
-    return {damaged, {}, "far too large for a save"};
+    return {damaged, {}, "far too large for a save", std::move(file)};
   }
-  return {read, std::move(text)};
+  return {read, std::move(text), {}, std::move(file)};
 }
 
 struct Parsed {
@@ -177,7 +190,8 @@ SaveFile::SaveFile(std::optional<fs::path> path, Console console)
 
 Fields SaveFile::read() {
   if (!path_) return {};
-  const Reading reading = readText(*path_);
+  Reading reading = readText(*path_);
+  own_ = std::move(reading.file);
   switch (reading.outcome) {
     case Reading::Outcome::absent:
       return {};
@@ -185,7 +199,8 @@ Fields SaveFile::read() {
       // Once the permission is mended, all that is in it counts again.
       console_("Cannot read " + path_->string() + ": " + reading.why +
                "; it is left as it is, and nothing will be saved");
-      path_.reset();
+      refusedBecause_ =
+          path_->string() + " may not be read (" + reading.why + "), and is left as it is";
       return {};
     case Reading::Outcome::damaged:
       asideBecause_ = reading.why;
@@ -207,35 +222,51 @@ Fields SaveFile::read() {
   return {};
 }
 
-bool SaveFile::write(const Fields& fields) {
-  if (!path_) return true;
+SaveOutcome SaveFile::write(const Fields& fields) {
+  if (refusedBecause_) return {SaveOutcome::Kind::refused, *refusedBecause_};
+  if (!path_) return {};
   fs::path temporary;
   try {
     fs::create_directories(path_->parent_path());
+    // Saving on, now or once that copy has gone, would lose its progress to this one's.
     if (!folder_->isOurs()) {
-      // Saving on, now or once that copy has gone, would lose its progress to this one's.
-      console_("Cannot save " + path_->string() +
-               ": its folder was deleted or replaced, and another copy of the game saves there "
-               "now; nothing more will be saved");
-      path_.reset();
-      return true;
+      return refuse("the save folder " + path_->parent_path().string() +
+                    " was deleted or replaced, and another copy of the game saves there now");
     }
     struct stat record {};
-    const bool replacing = stat(path_->c_str(), &record) == 0 && S_ISREG(record.st_mode);
+    const bool there = stat(path_->c_str(), &record) == 0;
+    if (!there && errno != ENOENT) fail("cannot look at " + path_->string());
+    if (there && !isHeld(own_, record)) {
+      return refuse(path_->string() +
+                    " has been replaced since this copy last read or saved it, by another copy "
+                    "of the game or by someone else");
+    }
+    const bool replacing = there && S_ISREG(record.st_mode);
     if (asideBecause_) putAside(*asideBecause_);
-    const Descriptor file = createTemporary(*path_, temporary);
+    Descriptor file = createTemporary(*path_, temporary);
     if (replacing) fchmod(file.get(), record.st_mode & 07777);
     writeAndSync(file, temporary, serialise(fields));
     fs::rename(temporary, *path_);
     temporary.clear();
+    own_ = std::move(file);
     syncFolder(path_->parent_path());
     failing_ = false;
+    return {};
   } catch (const std::system_error& failure) {
     if (!failing_) console_("Cannot save " + path_->string() + ": " + failure.what());
     failing_ = true;
     if (!temporary.empty()) unlink(temporary.c_str());
+    return {SaveOutcome::Kind::failed, failure.what()};
   }
-  return !failing_;
+}
+
+SaveOutcome SaveFile::refuse(std::string why) {
+  console_("Cannot save " + path_->string() + ": " + why + "; nothing more will be saved");
+  refusedBecause_ = std::move(why);
+  // A folder locked in the place of this one's is another copy's to start in.
+  folder_.reset();
+  own_ = Descriptor{};
+  return {SaveOutcome::Kind::refused, *refusedBecause_};
 }
 
 void SaveFile::putAside(const std::string& why) {
@@ -246,6 +277,7 @@ void SaveFile::putAside(const std::string& why) {
       aside = path_->string() + ".damaged-" + std::to_string(++number);
     } while (isThere(aside));
     fs::rename(*path_, aside);
+    own_ = Descriptor{};
     console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
              aside.filename().string());
   }

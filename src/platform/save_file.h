@@ -13,7 +13,36 @@ namespace kingfall {
 
 using Fields = std::map<std::string, double, std::less<>>;
 
-// A JSON object of numbers on disk, which no crash and no failed write can damage.
+// An open file's descriptor, closed with it; or none.
+class Descriptor {
+ public:
+  explicit Descriptor(int number = -1) : number_(number) {}
+  Descriptor(Descriptor&& other) noexcept;
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+  int get() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// What became of one save.
+struct SaveOutcome {
+  enum class Kind {
+    written,  // or there was nowhere to write it
+    failed,   // worth trying again
+    refused,  // and so will every save after it be
+  };
+  Kind kind = Kind::written;
+  std::string why;  // for a save that failed or was refused: what stood in its way, and where
+
+  bool operator==(const SaveOutcome&) const = default;
+};
+
+// A JSON object of numbers on disk, which no crash and no failed write can damage, and which
+// another copy of the game, or anyone else, may write without losing it to this one.
 class SaveFile {
  public:
   // Without a path there is nowhere to save: nothing is read, and nothing written.
@@ -21,21 +50,26 @@ class SaveFile {
 
   // Empty if there is no file. A file that makes no sense, or whose values are not all numbers, is
   // put aside under another name before it is saved over. A file that is there but may not be
-  // read is left alone, and nothing is saved over it.
+  // read is left alone, and every save is refused.
   Fields read();
-  // Replaces the whole file or, returning false, leaves it as it was. True, and nothing written,
-  // where there is nothing to save to. From the moment that another copy of the game has the
-  // folder, which it can have only once this one's was deleted or replaced, nothing more is
-  // written.
-  bool write(const Fields& fields);
+  // Replaces the whole file or leaves it as it was. The file is replaced only where it is the one
+  // that this last read or wrote, or there is none; should another have taken its place, or
+  // should another copy of the game have the folder (which it can have only once this one's was
+  // deleted or replaced), this save and all after it are refused, and the folder let go.
+  SaveOutcome write(const Fields& fields);
 
  private:
+  SaveOutcome refuse(std::string why);
   void putAside(const std::string& why);
 
   std::optional<std::filesystem::path> path_;
   std::optional<SaveFolder> folder_;  // where there is a path
   Console console_;
   std::optional<std::string> asideBecause_;  // the file in place is still to be put aside
+  // The file at the path that this read or wrote last, kept open so that no file made after it is
+  // gone can be taken for it; none if there was none.
+  Descriptor own_;
+  std::optional<std::string> refusedBecause_;
   bool failing_ = false;
 };
 

@@ -29,6 +29,13 @@ int refuse(const std::string& text) {
   return EXIT_FAILURE;
 }
 
+// What becomes of their progress, when it is not being saved: in a box as in the console, since
+// whoever started the game from the desktop's menus sees no console.
+void tellThePlayer(const std::string& text) {
+  sayOnStandardError(text);
+  kingfall::sdl::showMessageBox("Kingfall", text);
+}
+
 // Two copies on one folder would save over each other's progress, so the later one leaves.
 int refuseSecondCopy(const std::filesystem::path& documents) {
   return refuse("Kingfall is already running, and saving in " + documents.string() +
@@ -61,7 +68,8 @@ int main() try {
              .seed = std::random_device{}(),
              .speaker = mixer,
              .font = font,
-             .console = console}};
+             .console = console,
+             .notice = tellThePlayer}};
   game.start();
   window.run(game.runtime());
   return EXIT_SUCCESS;

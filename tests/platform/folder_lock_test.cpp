@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "playtest/temporary_folder.h"
+#include "support/child_process.h"
 
 namespace kingfall {
 namespace {
@@ -37,6 +38,28 @@ TEST(FolderLock, KeepsOutASecondCopyUntilTheFirstDiesHoweverItDies) {
   EXPECT_TRUE(FolderLock{folder}.heldElsewhere()) << "not held by the copy after the dead one";
   close(ready[0]);
   close(ready[1]);
+}
+
+// Such a folder cannot be opened to be locked itself.
+TEST(FolderLock, KeepsOutASecondCopyOfAFolderThatMayBeWrittenButNotRead) {
+  const TemporaryFolder temporary;
+  const auto folder = temporary.path() / "kingfall";
+  std::filesystem::create_directory(folder);
+  // Root may read anything, so the folder is locked as a plain user would lock it.
+  std::filesystem::permissions(temporary.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(folder, static_cast<std::filesystem::perms>(0333));
+  const auto said = inChildProcess(plainUser(), [&folder] {
+    std::string wrong;
+    {
+      const FolderLock first{folder};
+      if (first.heldElsewhere()) wrong += "the first copy was kept out\n";
+      if (!FolderLock{folder}.heldElsewhere()) wrong += "a second copy was let in\n";
+    }
+    if (FolderLock{folder}.heldElsewhere()) wrong += "kept out once the first had gone\n";
+    return wrong;
+  });
+  if (!said) GTEST_SKIP() << "cannot become a plain user";
+  EXPECT_EQ(*said, "");
 }
 
 }  // namespace

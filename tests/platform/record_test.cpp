@@ -61,6 +61,10 @@ class Saving : public testing::Test {
             }};
   }
   Fields onDisk() { return file().read(); }
+  // What the player is told, in a box in the game.
+  PlayerNotice notice() {
+    return [this](const std::string& text) { told.push_back(text); };
+  }
 
   // Waits generously for a line from a record's own thread; it measures nothing.
   bool heard(std::string_view line) {
@@ -77,6 +81,7 @@ class Saving : public testing::Test {
   fs::path path = folder.path() / "progress.json";
   std::mutex consoleMutex;  // a record's own thread writes to the console too
   std::vector<std::string> console;
+  std::vector<std::string> told;
 };
 
 TEST_F(Saving, ComesASecondAfterTheLastChange) {
@@ -211,11 +216,12 @@ TEST_F(Saving, MakesItsTemporaryFileAfreshWhateverHoldsItsName) {
 
 TEST_F(Saving, KeepsThePermissionsOfTheFileItReplaces) {
   using enum fs::perms;
+  SaveFile saving = file();
   for (const fs::perms permissions :
        {owner_read | owner_write, owner_read | group_read | others_read}) {
-    ASSERT_TRUE(file().write({{"wins", 1}}));
+    ASSERT_EQ(saving.write({{"wins", 1}}), SaveOutcome{});
     fs::permissions(path, permissions);
-    ASSERT_TRUE(file().write({{"wins", 2}}));
+    ASSERT_EQ(saving.write({{"wins", 2}}), SaveOutcome{});
     EXPECT_EQ(fs::status(path).permissions(), permissions);
   }
 }
@@ -274,6 +280,48 @@ TEST_F(Saving, WaitsForAFolderThatCannotBeMadeYet) {
   fs::remove(obstacle);
   data.advance(1s);
   EXPECT_EQ(onDisk().at("wins"), 1);
+}
+
+TEST_F(Saving, TellsThePlayerOnceOfFailuresThatOutlastTheirRetriesAndAtTheEndOfWhatIsLost) {
+  const fs::path obstacle = folder.path() / "share";
+  path = obstacle / "kingfall" / "progress.json";
+  for (const bool mended : {false, true}) {
+    told.clear();
+    std::ofstream{obstacle} << "a file, where a folder should be";
+    {
+      Record data{file(), Record::Writing::inTheCall, notice()};
+      data.set("wins", 1);
+      data.advance(1s);
+      data.advance(1s);
+      EXPECT_THAT(told, IsEmpty()) << "told of a failure that a retry may mend";
+      if (mended) fs::remove(obstacle);
+      for (int frames = 0; frames < 10; ++frames) data.advance(1s);
+      data.set("wins", 2);
+    }
+    if (mended) {
+      EXPECT_THAT(told, IsEmpty());
+      EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
+    } else {
+      EXPECT_THAT(told,
+                  ElementsAre(AllOf(HasSubstr("cannot be saved"), HasSubstr("Not a directory"),
+                                    HasSubstr("goes on trying")),
+                              AllOf(HasSubstr("is lost"), HasSubstr("Not a directory"))));
+    }
+    fs::remove_all(obstacle);
+  }
+}
+
+TEST_F(Saving, TellsThePlayerAtTheEndWhenOnlyTheLastSaveFails) {
+  std::optional<Record> data{std::in_place, file(), Record::Writing::onItsOwnThread, notice()};
+  data->set("wins", 1);
+  data->flush();
+  data->set("wins", 2);
+  {
+    const FullDisk full;
+    data.reset();
+  }
+  EXPECT_EQ(onDisk(), (Fields{{"wins", 1}}));
+  EXPECT_THAT(told, ElementsAre(AllOf(HasSubstr("is lost"), HasSubstr("File too large"))));
 }
 
 // A copy of the game locks its folder as it starts, and its record then saves there. The lock is
@@ -348,6 +396,74 @@ TEST_F(SavingInAFolderOfItsOwn, SavesNothingMoreOnceAnotherCopyHasTheFolderAndSa
   EXPECT_EQ(onDisk(), (Fields{{"volume", 0}, {"wins", 5}}));
   EXPECT_THAT(console, ElementsAre(AllOf(HasSubstr("Cannot save " + path.string()),
                                          HasSubstr("another copy"))));
+}
+
+// What a copy that was let in once this one's folder had gone leaves behind: its whole record.
+TEST_F(SavingInAFolderOfItsOwn, SavesNothingOverTheRecordThatAnotherCopyLeftInItsPlace) {
+  const std::vector<std::pair<std::string, std::function<fs::path()>>> happenings{
+      {"deleted, and the other copy started in the one made in its place",
+       [&] {
+         fs::remove_all(saves);
+         return saves;
+       }},
+      {"replaced by a link to the other copy's folder",
+       [&] {
+         fs::remove_all(saves);
+         fs::create_directory_symlink(elsewhere, saves);
+         return elsewhere;
+       }},
+  };
+  for (const auto& [what, happen] : happenings) {
+    console.clear();
+    told.clear();
+    {
+      const FolderLock lock{saves};
+      Record data{file(), Record::Writing::inTheCall, notice()};
+      data.set("music", 0);
+      data.flush();
+      const fs::path others = happen();
+      {
+        const FolderLock second{others};
+        ASSERT_FALSE(second.heldElsewhere()) << what;
+        Record other{SaveFile{others / "progress.json", {}}};
+        other.set("wins", 5);
+      }
+      data.set("wins", 1);
+      data.flush();
+      EXPECT_EQ(onDisk(), (Fields{{"wins", 5}})) << what;
+      EXPECT_FALSE(FolderLock{saves}.heldElsewhere())
+          << what << ": the other copy could not start again";
+      data.advance(1s);
+      data.set("wins", 2);
+    }
+    EXPECT_EQ(onDisk(), (Fields{{"wins", 5}})) << what;
+    EXPECT_THAT(console, ElementsAre(AllOf(HasSubstr("Cannot save " + path.string()),
+                                           HasSubstr("another copy"))))
+        << what;
+    EXPECT_THAT(told, ElementsAre(AllOf(HasSubstr("another copy"), HasSubstr("Nothing more")),
+                                  HasSubstr("is lost")))
+        << what;
+    fs::remove_all(saves);
+    fs::remove_all(elsewhere);
+  }
+}
+
+// Two copies that no lock keeps apart, as in a folder whose permissions changed between their
+// starts: the one that saves first keeps its record.
+TEST_F(Saving, SavesOnlyOverTheRecordThatItReadOrWrote) {
+  for (const bool recordAtFirst : {false, true}) {
+    if (recordAtFirst) {
+      ASSERT_EQ(file().write({{"wins", 1}}), SaveOutcome{});
+    }
+    Record first{file()};
+    Record second{file()};
+    second.set("volume", 0);
+    second.flush();
+    first.set("music", 0);
+    first.flush();
+    EXPECT_EQ(onDisk(), second.fields()) << recordAtFirst;
+    fs::remove(path);
+  }
 }
 
 // The thread writes in its own time. This waits for it generously; it measures nothing.
@@ -443,7 +559,7 @@ TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
     for (int i = 0; i < 500; ++i) fields[std::to_string(i)] = number;
     return fields;
   };
-  ASSERT_TRUE(file().write(generation(0)));
+  ASSERT_EQ(file().write(generation(0)), SaveOutcome{});
 
   Random random{1};
   double latest = 0;
@@ -451,7 +567,9 @@ TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) file().write(generation(++latest));
+      SaveFile saving = file();
+      saving.read();
+      for (;;) saving.write(generation(++latest));
     }
     std::this_thread::sleep_for(random.draw({0, 20'000}) * 1us);
     kill(child, SIGKILL);

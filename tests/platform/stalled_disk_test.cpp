@@ -125,5 +125,44 @@ TEST(StalledDisk, LeavingTheWindowWaitsForNoSaveButHandsOverWhatIsUnsaved) {
   EXPECT_EQ(SaveFile(saved, {}).read(), (Fields{{"wins", wins}}));
 }
 
+// The runtime passes on what the record has to tell, on the thread that plays its frames, and the
+// record saves on once the player has read it.
+TEST(FailingSaves, AreToldOnceOnTheThreadThatPlaysTheFramesAndSavingGoesOn) {
+  const TemporaryFolder folder;
+  const fs::path obstacle = folder.path() / "share";
+  std::ofstream{obstacle} << "a file, where a folder should be";
+  const fs::path saved = obstacle / "kingfall" / "progress.json";
+  const auto playing = std::this_thread::get_id();
+  std::vector<std::string> told;
+  bool elsewhere = false;
+  Silence silence;
+  const NoLetters font;
+  Runtime runtime{{.device = {"desktop", {1140, 640}},
+                   .documents = saved.parent_path(),
+                   .speaker = silence,
+                   .font = font,
+                   .console = [](const std::string&) {},
+                   .notice =
+                       [&](const std::string& text) {
+                         if (std::this_thread::get_id() != playing) {
+                           elsewhere = true;
+                           return;
+                         }
+                         told.push_back(text);
+                         fs::remove(obstacle);
+                       }},
+                  {.content = {570, 320}},
+                  "progress.json"};
+  runtime.data.set("wins", 1);
+  // Generously, since the record's thread takes its own time; this measures nothing.
+  for (int i = 0; i < 1000 && !fs::exists(saved); ++i) {
+    runtime.data.advance(1s);
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_FALSE(elsewhere) << "told on the record's own thread";
+  EXPECT_THAT(told, testing::ElementsAre(testing::HasSubstr("cannot be saved")));
+  EXPECT_EQ(SaveFile(saved, {}).read(), (Fields{{"wins", 1}}));
+}
+
 }  // namespace
 }  // namespace kingfall

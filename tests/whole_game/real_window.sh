@@ -170,6 +170,46 @@ closing_on_a_stalled_disk() {
 }
 closing_on_a_stalled_disk
 
+# Closes the box that comes next, once the game has said $1 on standard error.
+closes_box_saying() {
+  local box=
+  for tries in $(seq 300); do
+    box=$(message_box) && break
+    ((tries < 300)) || fail "no box came for: $1"
+    sleep 0.1
+  done
+  grep -q "^kingfall: $1" "$work/error" || fail "it said: $(cat "$work/error")"
+  "$build/close-window" "$box"
+}
+
+# A copy whose folder was deleted as it ran saves nothing over the record that another copy, let in
+# meanwhile, left in its place. It tells its player in a box as it finds that record, and again on
+# closing that what they played since is lost.
+rm -f "$save"
+SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
+pid=$!
+until [[ -f $save ]] && window=$(xdotool search --name '^Kingfall$'); do
+  kill -0 $pid || fail "the game ended by itself"
+  sleep 0.1
+done
+rm -r "$work/data/kingfall"
+SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
+other=$!
+until [[ -f $save ]] && others=$(xdotool search --name '^Kingfall$' | grep -vx "$window"); do
+  kill -0 $other || fail "the other copy was kept out"
+  sleep 0.1
+done
+"$build/close-window" "$others"
+status_at_end $other || fail "the other copy gave exit status $?"
+cp "$save" "$work/others"
+xdotool mousemove --window "$window" 1086 590 click 1
+closes_box_saying "Your progress cannot be saved: .*another copy"
+close_window
+closes_box_saying "What you played since the last save is lost"
+status_at_end $pid || fail "it gave exit status $?"
+cmp -s "$save" "$work/others" || fail "the other copy's record was saved over"
+
+
 refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
 cat >"$work/no-fonts.conf" <<END
 <?xml version="1.0"?>
