@@ -26,6 +26,10 @@ mkfifo "$work/full"
 exec 7<>"$work/full"
 timeout 1 cat /dev/zero >&7 || true
 output_full() { exec "$game" >"$work/full" 2>&1 7>&-; }
+# Or a socket that is full and that nobody reads, as a desktop's journal can be, with the sound
+# driver that SDL picks itself: without a sound card, the sound library writes lines of its own.
+stream_full() { exec env -u SDL_AUDIODRIVER "$build/full-socket" stream "$game"; }
+datagram_full() { exec env -u SDL_AUDIODRIVER "$build/full-socket" datagram "$game"; }
 
 # Its exit status, once it has ended; and a failure if it does not end in 30 seconds.
 status_at_end() {
@@ -129,6 +133,8 @@ SDL_AUDIODRIVER=none mute_then reader_gone close_window
 # Its first line comes at the sound's start without a device, and at the menu's with one.
 SDL_AUDIODRIVER=none mute_then output_full close_window
 SDL_AUDIODRIVER=dummy mute_then output_full close_window
+mute_then stream_full close_window
+mute_then datagram_full close_window
 SDL_AUDIODRIVER=dummy mute_then to_console second_copy
 
 refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
