@@ -130,10 +130,14 @@ signal_takes_down_box() {
   { wait "$game"; } 2>/dev/null || true
 }
 
+# The shell starts what it runs in the background ignoring INT, which a game started from a
+# terminal would not be.
+interruptible() { exec env --default-signal=INT "$@"; }
+
 # A second copy on the same folder leaves at the signal too, and the first plays on.
 second_copy_signalled() {
   for signal in TERM INT HUP; do
-    "$game" >/dev/null 2>&1 &
+    interruptible "$game" >/dev/null 2>&1 &
     signal_takes_down_box $signal $!
   done
   close_window
@@ -189,7 +193,7 @@ pictures=$work/prefix/share/kingfall/assets/images
 mkdir "$work/kept"
 for signal in TERM INT HUP; do
   rm -f "$save"
-  SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
+  SDL_AUDIODRIVER=dummy interruptible "$game" >/dev/null 2>&1 &
   pid=$!
   until [[ -f $save ]]; do
     kill -0 $pid || fail "the game ended by itself"

@@ -40,9 +40,6 @@ std::string wrapped(const std::string& text) {
   return lines;
 }
 
-// The signals by which a desktop, a terminal or a user asks the game to end.
-constexpr std::array endingSignals{SIGTERM, SIGINT, SIGHUP};
-
 // SDL shows a box from a process that it forks and then waits for, so a signal would either find
 // the game deaf until the box is closed, or end the game and leave the box on screen. So the game
 // forks first, into a process group of its own that holds SDL's process too; a signal meanwhile
@@ -55,6 +52,47 @@ void endBox(int signal) {
   if (const pid_t box = shownBy; box > 0) kill(-box, SIGKILL);
 }
 
+// While it lives, the signals by which a desktop, a terminal or a user asks the game to end take
+// the box down; those that the game was started ignoring stay ignored.
+class SignalsEndingBoxes {
+ public:
+  SignalsEndingBoxes() {
+    endedBy = 0;
+    struct sigaction ending {};
+    ending.sa_handler = endBox;
+    ending.sa_flags = SA_RESTART;
+    sigfillset(&ending.sa_mask);
+    for (auto& [signal, before, caught] : signals_) {
+      sigaction(signal, nullptr, &before);
+      caught = before.sa_handler != SIG_IGN && sigaction(signal, &ending, nullptr) == 0;
+    }
+  }
+  SignalsEndingBoxes(const SignalsEndingBoxes&) = delete;
+  SignalsEndingBoxes& operator=(const SignalsEndingBoxes&) = delete;
+
+  ~SignalsEndingBoxes() {
+    for (const auto& [signal, before, caught] : signals_) {
+      if (caught) sigaction(signal, &before, nullptr);
+    }
+    if (const int signal = endedBy; signal != 0) raise(signal);
+  }
+
+  // In the process that shows the box, which those signals end as they would by default.
+  void endByDefault() const {
+    for (const auto& [signal, before, caught] : signals_) {
+      if (caught) std::signal(signal, SIG_DFL);
+    }
+  }
+
+ private:
+  struct Ending {
+    int signal;
+    struct sigaction before;
+    bool caught;
+  };
+  std::array<Ending, 3> signals_{{{SIGTERM, {}, false}, {SIGINT, {}, false}, {SIGHUP, {}, false}}};
+};
+
 void showHere(const std::string& title, const std::string& text) {
   // Without a display it fails at once; the caller says the same on the console.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped(text).c_str(), nullptr);
@@ -65,39 +103,25 @@ void showHere(const std::string& title, const std::string& text) {
 void showMessageBox(const std::string& title, const std::string& text) {
   static std::mutex oneAtATime;
   const std::scoped_lock shown{oneAtATime};
-
-  endedBy = 0;
-  struct sigaction ending {};
-  ending.sa_handler = endBox;
-  ending.sa_flags = SA_RESTART;
-  sigfillset(&ending.sa_mask);
-  std::array<struct sigaction, endingSignals.size()> before{};
-  for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-    sigaction(endingSignals[i], &ending, &before[i]);
-  }
+  const SignalsEndingBoxes signals;
 
   const pid_t box = fork();
   if (box == 0) {
     setpgid(0, 0);
-    for (const int signal : endingSignals) std::signal(signal, SIG_DFL);
+    signals.endByDefault();
     showHere(title, text);
     _exit(0);
   }
-  if (box > 0) {
-    setpgid(box, box);
-    shownBy = box;
-    if (endedBy != 0) kill(-box, SIGKILL);
-    while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    shownBy = 0;
-  } else {
+  if (box < 0) {
     showHere(title, text);
+    return;
   }
-
-  for (std::size_t i = 0; i < endingSignals.size(); ++i) {
-    sigaction(endingSignals[i], &before[i], nullptr);
+  setpgid(box, box);
+  shownBy = box;
+  if (endedBy != 0) kill(-box, SIGKILL);
+  while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
   }
-  if (const int signal = endedBy; signal != 0) raise(signal);
+  shownBy = 0;
 }
 
 }  // namespace kingfall::sdl
