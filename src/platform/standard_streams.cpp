@@ -2,12 +2,21 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace kingfall {
 
@@ -16,17 +25,124 @@ namespace {
 // A full pipe or a stopped terminal would hold up a write. Opening the stream again gives this
 // process a description of its own, on which it can ask not to wait without changing the one that
 // it shares with the processes that started it. A regular file never holds one up, and cannot be
-// opened again without losing the place that it shares; a socket cannot be opened again at all, and
-// is left to the check before each line.
-void writeWithoutWaiting(int stream) {
-  struct stat status {};
-  if (fstat(stream, &status) != 0 || !(S_ISFIFO(status.st_mode) || isatty(stream))) return;
+// opened again without losing the place that it shares.
+void reopenWithoutWaiting(int stream) {
   const std::string path = "/proc/self/fd/" + std::to_string(stream);
   // A pipe that nobody reads any more cannot be opened; writes to it fail at once anyway.
   const int opened = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (opened < 0) return;
   dup2(opened, stream);
   close(opened);
+}
+
+// A socket cannot be opened again, and its description is shared with whoever started the game, so
+// it must go on waiting for them. The standard streams become a pipe of the game's own instead,
+// which never makes a writer wait, and this relay hands on what comes through it from a thread of
+// its own, line by line, each whole or not at all: what the socket cannot take at once is dropped.
+class Relay {
+ public:
+  explicit Relay(int socket)
+      : console_(fcntl(socket, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)),
+        wakeUp_(eventfd(0, EFD_CLOEXEC)) {
+    int type = SOCK_STREAM;
+    socklen_t length = sizeof type;
+    getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length);
+    byMessage_ = type != SOCK_STREAM;
+    int channel[2];
+    if (console_ < 0 || wakeUp_ < 0 || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    reading_ = channel[0];
+    writing_ = channel[1];
+    // Signals are for the threads that act on them.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    thread_ = std::thread{[this] { run(); }};
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  Relay(const Relay&) = delete;
+  Relay& operator=(const Relay&) = delete;
+
+  // Puts the pipe in the place of the stream; false where there is no relay.
+  bool take(int stream) const { return writing_ >= 0 && dup2(writing_, stream) == stream; }
+
+  // Hands on what the streams hold now, and stops.
+  void finish() {
+    // A copy of the process that forked has no thread of the relay's.
+    if (!thread_.joinable() || getpid() != owner_) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeUp_, &one, sizeof one);
+    thread_.join();
+  }
+
+ private:
+  // A longer line goes on in pieces of this size.
+  static constexpr std::size_t longestLine = 4096;
+
+  void run() {
+    std::string line;
+    for (bool finishing = false, open = true; open && !finishing;) {
+      pollfd ready[] = {{.fd = reading_, .events = POLLIN, .revents = 0},
+                        {.fd = wakeUp_, .events = POLLIN, .revents = 0},
+                        {.fd = unsent_.empty() ? -1 : console_, .events = POLLOUT, .revents = 0}};
+      if (poll(ready, std::size(ready), -1) < 0) continue;
+      if (ready[2].revents != 0) sendRest();
+      finishing = ready[1].revents != 0;
+      char buffer[4096];
+      ssize_t count = 0;
+      while ((count = read(reading_, buffer, sizeof buffer)) > 0) {
+        for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
+          line += byte;
+          if (byte == '\n' || line.size() == longestLine) hand(std::exchange(line, {}));
+        }
+      }
+      // Every writing end has gone.
+      open = count != 0;
+    }
+    if (!unsent_.empty()) sendRest();
+    if (!line.empty()) hand(line);
+  }
+
+  // A stream socket may take a line in part; the rest goes first, and whatever comes before it
+  // has gone is dropped, so that no line is ever broken by another.
+  void hand(const std::string& line) {
+    if (!unsent_.empty()) return;
+    const ssize_t sent = send(console_, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0 && !byMessage_) unsent_ = line.substr(static_cast<std::size_t>(sent));
+  }
+
+  void sendRest() {
+    const ssize_t sent =
+        send(console_, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0) {
+      unsent_.erase(0, static_cast<std::size_t>(sent));
+    } else if (errno != EAGAIN && errno != EINTR) {
+      unsent_.clear();  // nobody will read it
+    }
+  }
+
+  pid_t owner_ = getpid();
+  int console_;
+  int wakeUp_;
+  int reading_ = -1;
+  int writing_ = -1;
+  bool byMessage_ = false;
+  std::string unsent_;
+  std::thread thread_;
+};
+
+// They live until the process ends, when they hand on the last lines.
+std::vector<std::unique_ptr<Relay>>& relays() {
+  static auto& all = *new std::vector<std::unique_ptr<Relay>>;
+  return all;
+}
+
+void finishRelays() {
+  for (const auto& relay : relays()) relay->finish();
+}
+
+bool sameDescription(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 }  // namespace
@@ -39,15 +155,33 @@ void settleStandardStreams() {
     if (opened >= 0 && opened != stream) close(opened);
   }
   std::signal(SIGPIPE, SIG_IGN);
-  writeWithoutWaiting(STDOUT_FILENO);
-  writeWithoutWaiting(STDERR_FILENO);
+
+  struct stat output {};
+  struct stat error {};
+  fstat(STDOUT_FILENO, &output);
+  fstat(STDERR_FILENO, &error);
+  const bool outputIsSocket = S_ISSOCK(output.st_mode);
+  if (S_ISFIFO(output.st_mode) || isatty(STDOUT_FILENO)) reopenWithoutWaiting(STDOUT_FILENO);
+  if (S_ISFIFO(error.st_mode) || isatty(STDERR_FILENO)) reopenWithoutWaiting(STDERR_FILENO);
+  if (outputIsSocket) {
+    relays().push_back(std::make_unique<Relay>(STDOUT_FILENO));
+    relays().back()->take(STDOUT_FILENO);
+  }
+  if (S_ISSOCK(error.st_mode)) {
+    // One relay for both keeps their lines in the order they were written.
+    if (!outputIsSocket || !sameDescription(output, error)) {
+      relays().push_back(std::make_unique<Relay>(STDERR_FILENO));
+    }
+    relays().back()->take(STDERR_FILENO);
+  }
+  if (!relays().empty()) std::atexit(finishRelays);
 }
 
 void writeLine(int descriptor, std::string_view line) {
   std::string whole{line};
   whole += '\n';
-  // A stream that waits, such as a socket, says here whether it has room. A pipe takes a line of
-  // up to a page whole or not at all.
+  // A stream that waits says here whether it has room. A pipe takes a line of up to a page whole or
+  // not at all.
   pollfd stream{.fd = descriptor, .events = POLLOUT, .revents = 0};
   if (poll(&stream, 1, 0) != 1 || (stream.revents & POLLOUT) == 0) return;
   [[maybe_unused]] const ssize_t written = write(descriptor, whole.data(), whole.size());

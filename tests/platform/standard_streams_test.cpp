@@ -2,11 +2,19 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -83,6 +91,117 @@ TEST(StandardStreams, ThatAreFullDropWholeLinesAndHoldUpNoWriter) {
     if (std::string(buffer, std::max(count, ssize_t{0})) != "a console line\n") {
       faults += "a line was not written once there was room; ";
     }
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+// Output and error on one end of a socket, as a desktop's journal or a launcher gives them.
+class StandardStreamsOnASocket : public testing::TestWithParam<int> {
+ protected:
+  // The other end, which the test reads; -1 where there is none.
+  int onSocket() {
+    int ends[2];
+    if (socketpair(AF_UNIX, GetParam(), 0, ends) != 0) return -1;
+    dup2(ends[0], STDOUT_FILENO);
+    dup2(ends[0], STDERR_FILENO);
+    close(ends[0]);
+    return ends[1];
+  }
+
+  // What the socket holds now, and what comes within a second, message by message.
+  static std::vector<std::string> messages(int socket) {
+    std::vector<std::string> all;
+    char buffer[4096];
+    pollfd ready{.fd = socket, .events = POLLIN, .revents = 0};
+    while (poll(&ready, 1, 1000) == 1) {
+      const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
+      if (count <= 0) break;
+      all.emplace_back(buffer, static_cast<std::size_t>(count));
+    }
+    return all;
+  }
+
+  bool byMessage() const { return GetParam() != SOCK_STREAM; }
+};
+
+INSTANTIATE_TEST_SUITE_P(, StandardStreamsOnASocket, testing::Values(SOCK_STREAM, SOCK_DGRAM),
+                         [](const auto& type) {
+                           return type.param == SOCK_STREAM ? "Stream" : "Datagram";
+                         });
+
+TEST_P(StandardStreamsOnASocket, ThatIsFullAndUnreadDropWholeLinesAndHoldUpNoWriter) {
+  const auto said = inChildProcess(std::nullopt, [this] {
+    alarm(10);  // a write that waits ends the child
+    const int console = onSocket();
+    if (console < 0) return std::string{"no socket"};
+    const std::string piece(256, 'x');
+    for (std::size_t size = piece.size(); size > 0; size /= 2) {
+      while (send(STDOUT_FILENO, piece.data(), size, MSG_DONTWAIT) > 0) {
+      }
+    }
+    const int shared = dup(STDOUT_FILENO);
+    settleStandardStreams();
+
+    std::string faults;
+    // Far more than any pipe holds.
+    for (int line = 0; line < 20000; ++line) {
+      writeLine(STDOUT_FILENO, "a console line");
+      writeLine(STDERR_FILENO, "kingfall: a failure");
+      // As libraries write theirs, in pieces.
+      std::fprintf(stderr, "a library's ");
+      std::fprintf(stderr, "warning\n");
+    }
+    if ((fcntl(shared, F_GETFL) & O_NONBLOCK) != 0) faults += "the shared socket waits no more; ";
+
+    std::string read;
+    for (std::string message : messages(console)) {
+      message.erase(0, message.find_first_not_of('x'));
+      read += message;
+      if (byMessage() && !message.empty() && message.back() != '\n') {
+        faults += "a message is not a whole line: " + message + "; ";
+      }
+    }
+    writeLine(STDERR_FILENO, "kingfall: room at last");
+    for (const std::string& message : messages(console)) read += message;
+
+    const std::set<std::string> written{"a console line", "kingfall: a failure",
+                                        "a library's warning", "kingfall: room at last"};
+    std::istringstream lines{read};
+    std::string last;
+    for (std::string line; std::getline(lines, line); last = line) {
+      if (!written.contains(line)) faults += "a line was broken: " + line + "; ";
+    }
+    if (last != "kingfall: room at last") faults += "a line was lost once there was room; ";
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
+  // The process exits at once after its last line, as the game does on returning from main.
+  const auto said = inChildProcess(std::nullopt, [this] {
+    const int console = onSocket();
+    if (console < 0) return std::string{"no socket"};
+    const pid_t game = fork();
+    if (game == 0) {
+      settleStandardStreams();
+      for (int line = 0; line < 100; ++line) {
+        writeLine(line % 2 == 0 ? STDOUT_FILENO : STDERR_FILENO, "line " + std::to_string(line));
+      }
+      std::exit(EXIT_SUCCESS);
+    }
+    int status = 0;
+    waitpid(game, &status, 0);
+    std::string faults;
+    std::string read;
+    for (const std::string& message : messages(console)) {
+      if (byMessage() && message.back() != '\n') faults += "a message is not one line; ";
+      read += message;
+    }
+    std::string expected;
+    for (int line = 0; line < 100; ++line) expected += "line " + std::to_string(line) + '\n';
+    if (read != expected) faults += "the console got: " + read;
     return faults;
   });
   EXPECT_EQ(said, "");

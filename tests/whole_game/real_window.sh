@@ -26,6 +26,10 @@ mkfifo "$work/full"
 exec 7<>"$work/full"
 timeout 1 cat /dev/zero >&7 || true
 output_full() { exec "$game" >"$work/full" 2>&1 7>&-; }
+# Or a socket that is full and that nobody reads, as a desktop's journal can be, with the sound
+# driver that SDL picks itself: without a sound card, the sound library writes lines of its own.
+stream_full() { exec env -u SDL_AUDIODRIVER "$build/full-socket" stream "$game"; }
+datagram_full() { exec env -u SDL_AUDIODRIVER "$build/full-socket" datagram "$game"; }
 
 # Its exit status, once it has ended; and a failure if it does not end in 30 seconds.
 status_at_end() {
@@ -90,6 +94,55 @@ second_copy() {
 close_window() { "$build/close-window" "$window"; }
 terminate() { kill -TERM $pid; }
 
+# Every process that $1 started, and theirs.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+# Ended, though nobody may have collected its status yet.
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1") || return 0
+  [[ $state == Z* ]]
+}
+
+# A signal that ends the game while a box shows ends it within a few seconds, box and all.
+signal_takes_down_box() {
+  local signal=$1 game=$2 box= started process
+  until box=$(message_box); do
+    kill -0 "$game" 2>/dev/null || fail "it showed no box"
+    sleep 0.1
+  done
+  started=$(descendants "$game")
+  kill -"$signal" "$game"
+  for tries in $(seq 50); do
+    local left=
+    for process in $game $started; do ended "$process" || left+=" $process"; done
+    message_box >/dev/null && left+=" and its box on screen"
+    [[ -z $left ]] && break
+    ((tries < 50)) || fail "SIG$signal left$left"
+    sleep 0.1
+  done
+  { wait "$game"; } 2>/dev/null || true
+}
+
+# The shell starts what it runs in the background ignoring INT, which a game started from a
+# terminal would not be.
+interruptible() { exec env --default-signal=INT "$@"; }
+
+# A second copy on the same folder leaves at the signal too, and the first plays on.
+second_copy_signalled() {
+  for signal in TERM INT HUP; do
+    interruptible "$game" >/dev/null 2>&1 &
+    signal_takes_down_box $signal $!
+  done
+  close_window
+}
+
 refuses() {
   local expected=$1
   shift
@@ -129,7 +182,33 @@ SDL_AUDIODRIVER=none mute_then reader_gone close_window
 # Its first line comes at the sound's start without a device, and at the menu's with one.
 SDL_AUDIODRIVER=none mute_then output_full close_window
 SDL_AUDIODRIVER=dummy mute_then output_full close_window
+mute_then stream_full close_window
+mute_then datagram_full close_window
 SDL_AUDIODRIVER=dummy mute_then to_console second_copy
+SDL_AUDIODRIVER=dummy mute_then to_console second_copy_signalled
+
+# A picture that goes during play ends the game, once all is saved, with a box; a signal then ends it
+# at once, box and all.
+pictures=$work/prefix/share/kingfall/assets/images
+mkdir "$work/kept"
+for signal in TERM INT HUP; do
+  rm -f "$save"
+  SDL_AUDIODRIVER=dummy interruptible "$game" >/dev/null 2>&1 &
+  pid=$!
+  until [[ -f $save ]]; do
+    kill -0 $pid || fail "the game ended by itself"
+    sleep 0.1
+  done
+  window=$(xdotool search --name '^Kingfall$')
+  xdotool mousemove --window "$window" 1086 590 click 1
+  sleep 0.6
+  mv "$pictures"/selection_bg2* "$work/kept/"
+  # Help, whose page wants the picture.
+  xdotool mousemove --window "$window" 570 480 click 1
+  signal_takes_down_box $signal $pid
+  mv "$work"/kept/* "$pictures/"
+  grep -q '"volume": 0' "$save" || fail "the change was not saved before the box"
+done
 
 viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
