@@ -65,6 +65,26 @@ grep -qx "StartupWMClass=$id" "$entry" || fail "the entry names no window class,
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
   fail "the metadata is not valid"
 
+# Installed in the player's own prefix, whose share/ holds the save folder too, the game keeps its
+# data elsewhere: a player who deletes the save folder to start afresh still has a game.
+(
+  export HOME=$work/home
+  unset XDG_DATA_HOME
+  saves=$HOME/.local/share/kingfall
+  cmake --install "$build" --prefix "$HOME/.local" >/dev/null
+  [[ ! -e $saves ]] || fail "the install put $(ls "$saves") in the save folder"
+  if [[ -n ${DISPLAY:-} ]] && command -v gio >/dev/null; then
+    launch "$HOME/.local/share/applications/$id.desktop" "$HOME/.local/bin/kingfall"
+    [[ -d $saves ]] || fail "the game kept its record elsewhere than in $saves"
+    rm -r "$saves"
+    launch "$HOME/.local/share/applications/$id.desktop" "$HOME/.local/bin/kingfall"
+  else
+    rm -rf "$saves"
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$HOME/.local/bin/kingfall" 2>"$work/error" || true
+    grep -q "^kingfall: No display" "$work/error" || fail "without its save folder: $(cat "$work/error")"
+  fi
+)
+
 # A PNG's width and height are the big-endian words at bytes 16 and 20.
 for size in 16 22 24 32 48 64 128 256 512; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/kingfall.png

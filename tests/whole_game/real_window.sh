@@ -302,7 +302,7 @@ until window=$(xdotool search --name '^Kingfall$'); do
   kill -0 $pid || fail "the game ended by itself"
   sleep 0.1
 done
-rm "$work"/prefix/share/kingfall/assets/images/NEW_TITLE*
+rm "$work"/prefix/share/games/kingfall/images/NEW_TITLE*
 closes_box_of $pid "NEW_TITLE.png"
-rm "$work"/prefix/share/kingfall/assets/images/splashscreen*
+rm "$work"/prefix/share/games/kingfall/images/splashscreen*
 refuses_in_a_box "splashscreen.png" "$game"

@@ -45,14 +45,36 @@ def build(jobs, output, ledger_name, complete):
         return True
 
     failures = 0
-    with ProcessPoolExecutor(os.cpu_count()) as pool:
-        for job, result in [(job, pool.submit(_make, job, output)) for job in stale]:
-            if error := result.exception():
-                print(f"{job.path}: {error}", file=sys.stderr)
-                ledger.pop(job.path, None)
-                failures += 1
-            else:
-                ledger[job.path] = job.digest()
+    for job, error in _make_all(stale, output, ledger_name):
+        if error is not None:
+            print(f"{job.path}: {error}", file=sys.stderr)
+            ledger.pop(job.path, None)
+            failures += 1
+        else:
+            ledger[job.path] = job.digest()
     ledger_file.write_text(json.dumps(ledger, indent=0, sort_keys=True))
     print(f"Made {len(stale) - failures} {ledger_name}.")
     return failures == 0
+
+
+def _make_all(jobs, output, ledger_name):
+    """Yields each job with the exception that making it raised, or None.
+
+    The jobs run side by side in a pool of processes, or one after another where none can be made:
+    the pool's queues need shared memory, which chroots and some containers do not give.
+    """
+    try:
+        pool = ProcessPoolExecutor(os.cpu_count())
+    except OSError as error:
+        print(f"No process pool here ({error}), so the {ledger_name} are made one at a time.")
+        for job in jobs:
+            try:
+                _make(job, output)
+            except Exception as failure:  # as the pool would report it
+                yield job, failure
+            else:
+                yield job, None
+        return
+    with pool:
+        for job, result in [(job, pool.submit(_make, job, output)) for job in jobs]:
+            yield job, result.exception()

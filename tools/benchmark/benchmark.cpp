@@ -1,4 +1,4 @@
-// How light the game is. scripts/benchmark runs this; README.md has the figures.
+// How light the game is. scripts/benchmark runs this; docs/performance.md has the figures.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
