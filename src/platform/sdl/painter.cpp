@@ -64,9 +64,11 @@ void stackRows(std::vector<Run>& runs, std::size_t first, Area area, Kind kind) 
   runs.erase(stacked, runs.end());
 }
 
-// Cells of about eight content units, so that a brick covers a few of them whole.
+// Cells of about eight content units, so that a brick covers a few of them whole, and of eight
+// pixels at the least, however small the window.
 int cellFor(double scale) {
-  return std::max(8, 1 << rounded(std::log2(8 * scale)));
+  const double side = std::exp2(std::round(std::log2(8 * scale)));
+  return side > 8 ? static_cast<int>(side) : 8;
 }
 
 }  // namespace
