@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/folders.h"
+#include "platform/picture_list.h"
 
 namespace kingfall::sdl {
 
@@ -252,10 +253,14 @@ Textures::Pixels Textures::decode(const std::string& path) const {
       break;
     }
   }
-  SurfaceHandle surface{IMG_Load(file.c_str())};
+  // Opened as the check at the start opens every picture, since anything may stand in its place
+  // by now.
+  PictureFile picture{file};
+  std::FILE* stream = picture.stream();
+  SurfaceHandle surface{stream ? IMG_Load_RW(SDL_RWFromFP(stream, SDL_FALSE), 1) : nullptr};
   if (!surface) {
     Pixels none;
-    none.fault = file.string() + ": " + IMG_GetError();
+    none.fault = stream ? file.string() + ": " + IMG_GetError() : picture.fault();
     return none;
   }
   return premultiplied(std::move(surface));
