@@ -8,6 +8,7 @@
 #include <array>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace kingfall {
 
@@ -21,56 +22,138 @@ constexpr auto remedy =
     "if this copy is an installed one.";
 
 constexpr std::array<unsigned char, 8> pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// The header comes first: its chunk's length and name, then the width and the height, four bytes
+// each with the highest first, the bits of a channel, and the kind of colour.
+constexpr std::array<unsigned char, 8> headerChunk{0, 0, 0, 13, 'I', 'H', 'D', 'R'};
 constexpr std::array<unsigned char, 12> pngEnd{0,   0,   0,    0,    'I',  'E',
                                                'N', 'D', 0xae, 0x42, 0x60, 0x82};
 
-template <std::size_t n>
-bool holds(int descriptor, off_t at, const std::array<unsigned char, n>& expected) {
-  std::array<unsigned char, n> bytes{};
-  return pread(descriptor, bytes.data(), n, at) == static_cast<ssize_t>(n) && bytes == expected;
+// However alike the bytes of a picture's rows, deflate keeps at least one in this many: a run of
+// 258 takes two bits at the least. A header that claims more pixels than its file could hold so
+// lies, and the decoder would believe it and fill memory with them all before it read a row.
+constexpr std::uint64_t mostCompression = 1032;
+
+std::uint32_t highFirst(const unsigned char* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-// Every PNG starts with its signature and ends with its IEND chunk, so a file that has both is
-// there in full. Nothing is decoded, and the open cannot block, whatever stands in the file's
-// place.
-bool readable(const fs::path& file) {
-  const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (descriptor < 0) return false;
-  struct stat status {};
-  const bool whole = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                     holds(descriptor, 0, pngSignature) &&
-                     holds(descriptor, status.st_size - off_t{pngEnd.size()}, pngEnd);
-  close(descriptor);
-  return whole;
+// The bytes of a picture's rows before they are compressed, each row led by one that names its
+// filter.
+std::uint64_t rowBytes(std::uint32_t width, std::uint32_t height, unsigned depth, unsigned colour) {
+  const unsigned channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+  const std::uint64_t bits = std::uint64_t{width} * channels * std::max(depth, 1U);
+  return height * (1 + (bits + 7) / 8);
+}
+
+template <std::size_t n>
+bool holdsAt(const std::array<unsigned char, n>& bytes, const auto& expected, std::size_t at = 0) {
+  return std::equal(expected.begin(), expected.end(), bytes.begin() + at);
+}
+
+template <std::size_t n>
+bool read(int descriptor, off_t at, std::array<unsigned char, n>& bytes) {
+  return pread(descriptor, bytes.data(), n, at) == static_cast<ssize_t>(n);
+}
+
+std::string listed(const std::vector<std::string>& names) {
+  std::string list;
+  const std::size_t named = std::min(names.size(), namedAtMost);
+  for (std::size_t i = 0; i < named; ++i) list += (i ? ", " : "") + names[i];
+  if (names.size() > named) list += " and " + std::to_string(names.size() - named) + " more";
+  return list;
+}
+
+std::string sizeOf(const PictureFile& picture) {
+  return std::to_string(picture.width()) + " x " + std::to_string(picture.height());
 }
 
 }  // namespace
 
-std::vector<std::string> unreadablePictures(const fs::path& assets) {
+// Every PNG starts with its signature and its header, and ends with its IEND chunk, so a file that
+// has all three is there in full.
+PictureFile::PictureFile(fs::path file)
+    : file_(std::move(file)),
+      descriptor_(open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+  struct stat status {};
+  std::array<unsigned char, pngSignature.size() + headerChunk.size() + 10> start{};
+  std::array<unsigned char, pngEnd.size()> end{};
+  if (descriptor_ < 0 || fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode) ||
+      !read(descriptor_, 0, start) || !read(descriptor_, status.st_size - off_t{end.size()}, end) ||
+      !holdsAt(start, pngSignature) || !holdsAt(start, headerChunk, pngSignature.size()) ||
+      end != pngEnd) {
+    return;
+  }
+  const unsigned char* header = start.data() + pngSignature.size() + headerChunk.size();
+  width_ = highFirst(header);
+  height_ = highFirst(header + 4);
+  if (width_ > largestPicture || height_ > largestPicture) {
+    state_ = State::tooLarge;
+    return;
+  }
+  const std::uint64_t most = mostCompression * static_cast<std::uint64_t>(status.st_size);
+  if (rowBytes(width_, height_, header[8], header[9]) > most) return;
+  state_ = State::whole;
+}
+
+PictureFile::~PictureFile() {
+  if (stream_) {
+    std::fclose(stream_);
+  } else if (descriptor_ >= 0) {
+    close(descriptor_);
+  }
+}
+
+std::string PictureFile::fault() const {
+  if (state_ == State::tooLarge) {
+    return file_.string() + ": " + sizeOf(*this) + " pixels, more than a texture can hold";
+  }
+  return file_.string() + ": missing, or not a whole PNG file";
+}
+
+std::FILE* PictureFile::stream() {
+  if (state_ == State::whole && !stream_) stream_ = fdopen(descriptor_, "rb");
+  return stream_;
+}
+
+PictureFaults findPictureFaults(const fs::path& assets) {
   const fs::path list = assets / pictureListName;
   std::ifstream names;
   if (fs::is_regular_file(list)) names.open(list);
   if (!names.is_open()) {
     throw std::runtime_error{"No list of the pictures in " + list.string() + ".\n" + remedy};
   }
-  std::vector<std::string> unreadable;
+  PictureFaults faults;
   for (std::string name; std::getline(names, name);) {
-    if (!name.empty() && !readable(assets / name)) unreadable.push_back(name);
+    if (name.empty()) continue;
+    const PictureFile picture{assets / name};
+    if (picture.state() == PictureFile::State::unreadable) faults.unreadable.push_back(name);
+    if (picture.state() == PictureFile::State::tooLarge) {
+      faults.tooLarge.push_back(name + " (" + sizeOf(picture) + ")");
+    }
   }
-  return unreadable;
+  return faults;
 }
 
 void requirePictures(const fs::path& assets) {
-  const std::vector<std::string> unreadable = unreadablePictures(assets);
-  if (unreadable.empty()) return;
-  std::string message = std::to_string(unreadable.size()) +
-                        (unreadable.size() == 1 ? " picture is" : " pictures are") +
-                        " missing or unreadable in " + assets.string() + ": ";
-  const std::size_t named = std::min(unreadable.size(), namedAtMost);
-  for (std::size_t i = 0; i < named; ++i) message += (i ? ", " : "") + unreadable[i];
-  if (unreadable.size() > named)
-    message += " and " + std::to_string(unreadable.size() - named) + " more";
-  throw std::runtime_error{message + ".\n" + remedy};
+  const PictureFaults faults = findPictureFaults(assets);
+  if (faults.none()) return;
+  const auto counted = [](const std::vector<std::string>& names) {
+    return std::to_string(names.size()) + (names.size() == 1 ? " picture is" : " pictures are");
+  };
+  std::string message;
+  if (!faults.unreadable.empty()) {
+    message = counted(faults.unreadable) + " missing or unreadable in " + assets.string() + ": " +
+              listed(faults.unreadable) + ".";
+  }
+  if (!faults.tooLarge.empty()) {
+    if (!message.empty()) message += ' ';
+    message += counted(faults.tooLarge) + " larger than a texture can hold, " +
+               std::to_string(largestPicture) + " pixels a side" +
+               (faults.unreadable.empty() ? ", in " + assets.string() : "") + ": " +
+               listed(faults.tooLarge) + ".";
+  }
+  throw std::runtime_error{message + "\n" + remedy};
 }
 
 }  // namespace kingfall

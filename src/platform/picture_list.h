@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,11 +11,54 @@ namespace kingfall {
 // The asset build names in this file, below the assets folder, every picture that it makes.
 inline constexpr auto pictureListName = "pictures.txt";
 
-// The pictures of the list that are missing or cannot be read whole, in the list's order. Throws
-// if there is no list.
-std::vector<std::string> unreadablePictures(const std::filesystem::path& assets);
+// The most pixels a side that a texture can hold.
+inline constexpr int largestPicture = 16384;
 
-// Throws, naming the first few unreadable pictures, how many there are, and how to make them.
+// A picture file, opened as every one is, so that the open cannot block whatever stands in the
+// file's place, and checked by its signature, its header and its end, without decoding anything.
+class PictureFile {
+ public:
+  enum class State {
+    whole,       // a regular file with a PNG's signature, header and end
+    unreadable,  // missing, not a regular file, cut short, or with less in it than its size needs
+    tooLarge,    // larger a side than a texture can hold
+  };
+
+  explicit PictureFile(std::filesystem::path file);
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+  ~PictureFile();
+
+  State state() const { return state_; }
+  // As its header says, where it has one.
+  std::uint32_t width() const { return width_; }
+  std::uint32_t height() const { return height_; }
+  // What is wrong with it, after the file's name.
+  std::string fault() const;
+  // The file itself, from its start, for decoding; only while it lasts, and only if it is whole.
+  std::FILE* stream();
+
+ private:
+  std::filesystem::path file_;
+  int descriptor_ = -1;
+  std::FILE* stream_ = nullptr;
+  State state_ = State::unreadable;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+};
+
+// The pictures of the list that are not whole, by what is wrong with them, in the list's order.
+struct PictureFaults {
+  std::vector<std::string> unreadable;
+  std::vector<std::string> tooLarge;  // each with its size
+
+  bool none() const { return unreadable.empty() && tooLarge.empty(); }
+};
+
+// Throws if there is no list.
+PictureFaults findPictureFaults(const std::filesystem::path& assets);
+
+// Throws, naming the first few pictures at fault, how many there are, and how to make them.
 void requirePictures(const std::filesystem::path& assets);
 
 }  // namespace kingfall

@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
+#include "support/pictures.h"
 
 namespace kingfall {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::ThrowsMessage;
 
 class PictureCheck : public testing::Test {
@@ -44,10 +46,37 @@ class PictureCheck : public testing::Test {
 TEST_F(PictureCheck, FindsWhatIsMissingOrCannotBeReadWhole) {
   list({"images/whole.png", "missing.png", "folder.png", "empty.png", "garbage.png", "cut.png",
         "fifo.png", "images/whole.png"});
-  EXPECT_THAT(unreadablePictures(assets), ElementsAre("missing.png", "folder.png", "empty.png",
-                                                      "garbage.png", "cut.png", "fifo.png"));
+  const PictureFaults faults = findPictureFaults(assets);
+  EXPECT_THAT(faults.unreadable, ElementsAre("missing.png", "folder.png", "empty.png",
+                                             "garbage.png", "cut.png", "fifo.png"));
+  EXPECT_THAT(faults.tooLarge, IsEmpty());
   list({"images/whole.png"});
   EXPECT_NO_THROW(requirePictures(assets));
+}
+
+// Decoding allocates all the pixels that a header declares, before it reads a row, so the check
+// reads each picture's size: one larger than a texture can hold, and one whose file is too small
+// to hold its rows, however well compressed, are refused without decoding.
+TEST_F(PictureCheck, FindsPicturesLargerThanATextureOrThanTheirFileCouldHold) {
+  craftPicture(assets / "lying.png", 100000, 100000, 8, 0);
+  ASSERT_EQ(fs::file_size(assets / "lying.png"), 57U);
+  craftPicture(assets / "wide.png", largestPicture + 1, 1, 8, 100);
+  craftPicture(assets / "tall.png", 1, largestPicture + 1, 8, 100);
+  // Rows of a bit a pixel and a byte for the filter, compressed as far as they can be, and in half
+  // that.
+  const std::size_t least = (largestPicture * (1 + largestPicture / 8) + 1031) / 1032;
+  craftPicture(assets / "largest.png", largestPicture, largestPicture, 1, least);
+  craftPicture(assets / "short.png", largestPicture, largestPicture, 1, least / 2);
+  craftPicture(assets / "hollow.png", 16000, 16000, 8, 0);
+  list({"lying.png", "wide.png", "tall.png", "largest.png", "short.png", "hollow.png"});
+
+  const PictureFaults faults = findPictureFaults(assets);
+  EXPECT_THAT(faults.unreadable, ElementsAre("short.png", "hollow.png"));
+  EXPECT_THAT(faults.tooLarge, ElementsAre("lying.png (100000 x 100000)", "wide.png (16385 x 1)",
+                                           "tall.png (1 x 16385)"));
+  const PictureFile largest{assets / "largest.png"};
+  EXPECT_EQ(largest.state(), PictureFile::State::whole);
+  EXPECT_EQ(largest.width(), 16384U);
 }
 
 TEST_F(PictureCheck, NamesAFewOfThemAndHowManyAndHowToMakeThem) {
@@ -62,6 +91,19 @@ TEST_F(PictureCheck, NamesAFewOfThemAndHowManyAndHowToMakeThem) {
                   HasSubstr("7 pictures are missing or unreadable in " + assets.string() +
                             ": a.png, b.png, c.png, d.png, e.png and 2 more.\n"
                             "To make them again, run scripts/play")));
+
+  craftPicture(assets / "huge.png", 20000, 20000, 8, 1000);
+  list({"images/whole.png", "huge.png"});
+  EXPECT_THAT([&] { requirePictures(assets); },
+              ThrowsMessage<std::runtime_error>(HasSubstr(
+                  "1 picture is larger than a texture can hold, 16384 pixels a side, in " +
+                  assets.string() + ": huge.png (20000 x 20000).\nTo make them again")));
+  list({"huge.png", "missing.png", "huge.png"});
+  EXPECT_THAT([&] { requirePictures(assets); },
+              ThrowsMessage<std::runtime_error>(HasSubstr(
+                  "1 picture is missing or unreadable in " + assets.string() +
+                  ": missing.png. 2 pictures are larger than a texture can hold, 16384 "
+                  "pixels a side: huge.png (20000 x 20000), huge.png (20000 x 20000).\n")));
 }
 
 TEST_F(PictureCheck, NeedsTheBuildsList) {
@@ -71,7 +113,7 @@ TEST_F(PictureCheck, NeedsTheBuildsList) {
 
 TEST(PictureList, NamesEveryPictureThatTheBuildMade) {
   const fs::path assets = findAssetsFolder(applicationName);
-  EXPECT_THAT(unreadablePictures(assets), testing::IsEmpty());
+  EXPECT_TRUE(findPictureFaults(assets).none());
   std::size_t made = 0;
   for (const auto& entry : fs::recursive_directory_iterator{assets}) {
     made += entry.path().extension() == ".png";

@@ -1,5 +1,6 @@
 #include <SDL_image.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -62,7 +63,7 @@ TEST(DrawingDamagedPictures, LeavesThemOutNamesEachOnceAndPlaysOn) {
                                          "images/greybrick1.png"};
   const TemporaryFolder folder;
   const fs::path assets = assetsDamagingInside(folder.path() / "assets", damaged);
-  ASSERT_THAT(unreadablePictures(assets), testing::IsEmpty()) << "the check at the start sees them";
+  ASSERT_TRUE(findPictureFaults(assets).none()) << "the check at the start sees them";
 
   Playthrough game{"level1"};
   game.frames(40);
@@ -103,6 +104,41 @@ TEST(DrawingDamagedPictures, LeavesThemOutNamesEachOnceAndPlaysOn) {
   game.awaitScene("level1").frames(40);
   window.paint(game.runtime());
   EXPECT_EQ(console.size(), damaged.size());
+}
+
+// Swapped, after the check at the start, for what it would have refused: a pipe that nothing
+// writes into, which an open would wait on for good, and headers declaring more pixels than a
+// texture or the file can hold, which a decoder would fill memory with. Each is opened and checked
+// as at the start, and drawn as nothing, for the reason that the check would give.
+TEST(DrawingDamagedPictures, SwappedDuringPlayForWhatTheStartRefusesAreNeitherWaitedOnNorDecoded) {
+  const TemporaryFolder folder;
+  const fs::path assets = assetsDamagingInside(folder.path() / "assets", {});
+  const fs::path pipe = assets / "images/new_mountains3@2x.png";
+  const fs::path lying = assets / "images/greybrick1@2x.png";
+  const fs::path hollow = assets / "images/king1@2x.png";
+  for (const fs::path& file : {pipe, lying, hollow}) fs::remove(file);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  craftPicture(lying, 100000, 100000, 8, 0);
+  craftPicture(hollow, 16000, 16000, 8, 0);
+
+  Playthrough game{"level1"};
+  game.frames(40);
+  std::vector<std::string> console;
+  const sdl::SystemFont font;
+  sdl::Window window{sdl::Window::Kind::offscreen,
+                     "Swapped",
+                     {1140, 640},
+                     assets,
+                     font,
+                     [&](const std::string& line) { console.push_back(line); }};
+  ASSERT_TRUE(window.paint(game.runtime()));
+  const auto names = [](const fs::path& file, const std::string& fault) {
+    return "Nothing drawn for " + file.string() + ": " + fault;
+  };
+  EXPECT_THAT(console, UnorderedElementsAre(
+                           names(pipe, "missing, or not a whole PNG file"),
+                           names(lying, "100000 x 100000 pixels, more than a texture can hold"),
+                           names(hollow, "missing, or not a whole PNG file")));
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/sdl/handles.h"
 
@@ -30,6 +33,37 @@ inline int worstDifference(const SDL_Surface& a, const SDL_Surface& b) {
     }
   }
   return worst;
+}
+
+// A PNG's signature, a header declaring a grey picture of the size, as many bytes of data as asked,
+// all nought, and its end, each chunk with its check: a decoder reads the header, and allocates for
+// all its pixels, before it finds that there is no picture.
+inline void craftPicture(const std::filesystem::path& name, std::uint32_t width,
+                         std::uint32_t height, int bits, std::size_t data) {
+  std::ofstream file{name, std::ios::binary};
+  const auto highFirst = [&](std::uint32_t value) {
+    for (const int shift : {24, 16, 8, 0}) file.put(static_cast<char>(value >> shift & 0xff));
+  };
+  const auto chunk = [&](const std::string& type, const std::string& bytes) {
+    highFirst(static_cast<std::uint32_t>(bytes.size()));
+    std::uint32_t check = 0xffffffff;
+    for (const char byte : type + bytes) {
+      check ^= static_cast<unsigned char>(byte);
+      for (int bit = 0; bit < 8; ++bit) check = check >> 1 ^ (check & 1 ? 0xedb88320 : 0);
+    }
+    file << type << bytes;
+    highFirst(~check);
+  };
+  std::string header;
+  for (const std::uint32_t side : {width, height}) {
+    for (const int shift : {24, 16, 8, 0}) header += static_cast<char>(side >> shift & 0xff);
+  }
+  header += static_cast<char>(bits);
+  header += std::string(4, '\0');  // grey, and the usual compression, filters and order
+  file << "\x89PNG\r\n\x1a\n";
+  chunk("IHDR", header);
+  chunk("IDAT", std::string(data, '\0'));
+  chunk("IEND", "");
 }
 
 }  // namespace kingfall

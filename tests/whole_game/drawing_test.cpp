@@ -191,6 +191,34 @@ TEST(Drawing, APictureOfOneColourARowLooksAsItsFilteredTexture) {
   }
 }
 
+// A desktop lets the player shrink the window as far as they like, to a single pixel, and the game
+// goes on being drawn in it, smaller. A battle with a shot in flight, in windows around the size at
+// which a cell of the screen would come to less than eight pixels, and below.
+TEST(Drawing, AWindowShrunkToAFewPixelsStillShowsTheWholeScreen) {
+  Playthrough game{"level5"};
+  game.awaitTurn().pullTrigger().frames(20);
+  const sdl::SystemFont font;
+  const TemporaryFolder folder;
+  const std::vector<Size> sizes{{1, 1},   {2, 1},   {1, 2},   {3, 3},   {16, 9},
+                                {31, 17}, {49, 27}, {50, 28}, {51, 29}, {96, 54}};
+  for (const Size size : sizes) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + " x " +
+                 std::to_string(static_cast<int>(size.height)));
+    sdl::Window window{sdl::Window::Kind::offscreen,      "Tiny", size,
+                       findAssetsFolder(applicationName), font,   [](const std::string&) {}};
+    const auto picture = [&](const std::string& name) {
+      window.savePicture(game.runtime(), folder.path() / name);
+      return loadPicture(folder.path() / name);
+    };
+    const auto drawn = picture("drawn.png");
+    window.drawLayerByLayer(true);
+    const auto layered = picture("layered.png");
+    EXPECT_EQ(drawn->w, size.width);
+    EXPECT_EQ(drawn->h, size.height);
+    EXPECT_LE(worstDifference(*drawn, *layered), 5) << "in any channel of any pixel";
+  }
+}
+
 // Composing, culling, drawing insides unblended and skies as bands are savings and no more: every
 // screen must look as it would with each picture drawn whole over the ones behind it. Through a
 // battle's opening, the pause panel, a shot in flight, what it breaks and the result panel.

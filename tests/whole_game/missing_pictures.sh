@@ -18,6 +18,10 @@ images=$work/assets/images
 rm "$images/splashscreen.png"
 rm "$images/king1@2x.png" && mkdir "$images/king1@2x.png"
 rm "$images/ball.png" && head -c 100 "$build/assets/images/ball.png" >"$images/ball.png"
+# A header declaring 20000 by 20000 pixels, and the end of a picture.
+rm "$images/king2.png" &&
+  printf '\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\0\0\0\0\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82' \
+    >"$images/king2.png"
 
 if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$work/kingfall" 2>"$work/error"; then
   fail "it ran without its pictures"
@@ -27,4 +31,6 @@ for name in images/splashscreen.png images/king1@2x.png images/ball.png; do
   [[ $said == *"$name"* ]] || fail "$name goes unnamed in: $said"
 done
 [[ $said == "kingfall: 3 pictures are missing"* ]] || fail "it said: $said"
+[[ $said == *"1 picture is larger than a texture can hold"*"images/king2.png (20000 x 20000)"* ]] ||
+  fail "the picture too large goes unnamed in: $said"
 [[ $said == *"scripts/play"* ]] || fail "it does not say how to make them: $said"

@@ -180,8 +180,8 @@ std::string named(Size size) {
          std::to_string(static_cast<int>(size.height));
 }
 
-// Resizes of both shapes, larger and smaller, each settling before the next; then some that come
-// faster than the game can draw.
+// Resizes of both shapes, larger and smaller, down to a single pixel, each settling before the
+// next; then some that come faster than the game can draw.
 const std::vector<std::vector<Size>> resizes{
     {{1140, 641}},
     {{1600, 900}},
@@ -193,6 +193,9 @@ const std::vector<std::vector<Size>> resizes{
     {{1024, 768}},
     {{2048, 1536}},
     {{1140, 640}},
+    {{1, 1}},  // as small as a window can be
+    {{45, 25}},
+    {{3, 2}},
     {{1200, 700}, {1600, 900}, {800, 600}, {2560, 1440}, {480, 320}, {1136, 640}},
 };
 

@@ -14,8 +14,6 @@ namespace {
 
 // Pictures may bleed into the letterbox's margins, as far as this about the centre.
 constexpr Size bleed{600, 480};
-// Drivers promise no larger texture than this.
-constexpr int largestTexture = 4096;
 
 int rounded(double value) {
   return static_cast<int>(std::lround(value));
@@ -28,30 +26,9 @@ SDL_Rect drawableArea(Size pixels, double scale) {
           rounded(width), rounded(height)};
 }
 
-// The box around the corners: its top left and bottom right.
-std::array<Vec2, 2> boxOf(const std::array<Vec2, 4>& corners) {
-  const auto [left, right] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
-  const auto [top, bottom] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
-  return {Vec2{left, top}, Vec2{right, bottom}};
-}
-
 bool overlaps(const std::array<Vec2, 4>& quad, const SDL_Rect& area) {
   const auto [low, high] = boxOf(quad);
   return high.x > area.x && low.x < area.x + area.w && high.y > area.y && low.y < area.y + area.h;
-}
-
-SDL_Color premultiplied(Colour colour, double alpha) {
-  const auto scaled = [&](int value) { return static_cast<Uint8>(rounded(value * alpha)); };
-  return {scaled(colour.red), scaled(colour.green), scaled(colour.blue), scaled(255)};
-}
-
-Uint32 packed(SDL_Color colour) {
-  return static_cast<Uint32>(colour.r) << 24 | static_cast<Uint32>(colour.g) << 16 |
-         static_cast<Uint32>(colour.b) << 8 | colour.a;
-}
-
-SDL_FPoint point(Vec2 at) {
-  return {static_cast<float>(at.x), static_cast<float>(at.y)};
 }
 
 // SDL refuses a whole shape for one coordinate a hair outside the texture.
@@ -87,23 +64,23 @@ void stackRows(std::vector<Run>& runs, std::size_t first, Area area, Kind kind) 
   runs.erase(stacked, runs.end());
 }
 
-// Cells of about eight content units, so that a brick covers a few of them whole.
+// Cells of about eight content units, so that a brick covers a few of them whole, and of eight
+// pixels at the least, however small the window.
 int cellFor(double scale) {
-  return std::max(8, 1 << rounded(std::log2(8 * scale)));
+  const double side = std::exp2(std::round(std::log2(8 * scale)));
+  return side > 8 ? static_cast<int>(side) : 8;
 }
 
 }  // namespace
-
-bool Painter::Quad::upright() const {
-  constexpr double tolerance = 1e-6;
-  return std::abs(corners[1].y - corners[0].y) < tolerance &&
-         std::abs(corners[3].x - corners[0].x) < tolerance;
-}
 
 Painter::Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
                  Console console)
     : renderer_(renderer),
       textures_(renderer, std::move(assets), font, std::move(console)),
+      composites_(renderer, textures_,
+                  [this](const Quad& layer, std::array<Vec2, 2> box, bool blended) {
+                    draw(layer, box, blended);
+                  }),
       premultipliedBlend_(SDL_ComposeCustomBlendMode(
           SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
           SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD)) {
@@ -173,16 +150,6 @@ bool Painter::paint(const Runtime& runtime, Size pixels) {
     SDL_RenderFillRect(&renderer_, nullptr);
   }
   return true;
-}
-
-std::size_t Painter::LookHash::operator()(const Look& look) const {
-  std::size_t hash = std::hash<std::uint64_t>{}(look.texture) ^ look.colour;
-  const auto mix = [&](double value) { hash = hash * 1099511628211U ^ std::hash<double>{}(value); };
-  for (const Vec2 corner : look.corners) {
-    mix(corner.x);
-    mix(corner.y);
-  }
-  return hash;
 }
 
 // Finds the cells of the drawable area in which this frame differs from the last one drawn, and
@@ -330,7 +297,7 @@ bool Painter::queueComposite(const Group& group, const Surroundings& around,
                              const Letterbox& letterbox) {
   const Surroundings within = group.surroundingsWithin(around);
   if (!within.visible) return true;
-  const Composite* made = composite(group);
+  const Composite* made = composites_.of(group);
   if (!made) return false;
 
   const double alpha = std::min(1.0, around.alpha);
@@ -344,113 +311,6 @@ bool Painter::queueComposite(const Group& group, const Surroundings& around,
   quad.colour = premultiplied(white, alpha);
   quads_.push_back(quad);
   return true;
-}
-
-// The group's layers drawn into one texture, made again whenever one of them changes.
-const Painter::Composite* Painter::composite(const Group& group) {
-  std::vector<Quad> layers;
-  bool composable = true;
-  group.forEachShape(
-      [&](const Shape& shape, const Surroundings& around) {
-        const double alpha = std::min(1.0, shape.alpha * around.alpha);
-        if (!shape.visible || !around.visible || alpha <= 0) return;
-        if (shape.kind() != Node::Kind::image) {
-          composable = false;
-          return;
-        }
-        const auto& image = static_cast<const Image&>(shape);
-        Quad quad{shape.corners(), &textures_.image(image.path), image.region(),
-                  premultiplied(white, alpha)};
-        for (Vec2& corner : quad.corners) corner += around.offset;
-        composable = composable && quad.upright();
-        layers.push_back(quad);
-      },
-      Surroundings{.offset = Vec2{} - group.surroundingsWithin({}).offset});
-  if (!composable || layers.empty()) return nullptr;
-
-  std::vector<Look> looks;
-  looks.reserve(layers.size());
-  for (const Quad& layer : layers) {
-    looks.push_back({layer.corners, layer.texture->serial, layer.region, packed(layer.colour)});
-  }
-  const auto found = composites_.find(&group);
-  if (found != composites_.end() && found->second.layers == looks) return &found->second;
-  if (found != composites_.end()) composites_.erase(found);
-
-  // The texels of the finest layer, in each direction, and the composite's texels lie on them: the
-  // finest layer looks exactly as it did, and the others are coarser and change more slowly.
-  Vec2 density;
-  Vec2 grid;
-  std::array<Vec2, 2> extent = boxOf(layers.front().corners);
-  for (const Quad& layer : layers) {
-    int width = 0;
-    int height = 0;
-    SDL_QueryTexture(layer.texture->handle.get(), nullptr, nullptr, &width, &height);
-    const auto [low, high] = boxOf(layer.corners);
-    const Vec2 size = high - low;
-    const auto [from, to] = layer.region;
-    const Vec2 texels{width * std::abs(to.x - from.x) / size.x,
-                      height * std::abs(to.y - from.y) / size.y};
-    if (texels.x > density.x) grid.x = low.x;
-    if (texels.y > density.y) grid.y = low.y;
-    density = {std::max(density.x, texels.x), std::max(density.y, texels.y)};
-    extent = {Vec2{std::min(extent[0].x, low.x), std::min(extent[0].y, low.y)},
-              Vec2{std::max(extent[1].x, high.x), std::max(extent[1].y, high.y)}};
-  }
-  const auto onGrid = [&](double at, double origin, double perUnit, auto round) {
-    return origin + round((at - origin) * perUnit) / perUnit;
-  };
-  // A layer whose edge fell between two texels would come out softened.
-  const auto alignedTo = [&](double at, double origin, double perUnit) {
-    const double texels = (at - origin) * perUnit;
-    return std::abs(texels - std::round(texels)) < 1e-3;
-  };
-  for (const Quad& layer : layers) {
-    for (const Vec2 corner : boxOf(layer.corners)) {
-      if (!alignedTo(corner.x, grid.x, density.x) || !alignedTo(corner.y, grid.y, density.y)) {
-        return nullptr;
-      }
-    }
-  }
-  const auto floor = [](double value) { return std::floor(value); };
-  const auto ceil = [](double value) { return std::ceil(value); };
-  extent = {Vec2{onGrid(extent[0].x, grid.x, density.x, floor),
-                 onGrid(extent[0].y, grid.y, density.y, floor)},
-            Vec2{onGrid(extent[1].x, grid.x, density.x, ceil),
-                 onGrid(extent[1].y, grid.y, density.y, ceil)}};
-  const Vec2 size = extent[1] - extent[0];
-  const int width = rounded(size.x * density.x);
-  const int height = rounded(size.y * density.y);
-  if (width < 1 || height < 1 || width > largestTexture || height > largestTexture) return nullptr;
-
-  TextureHandle target{SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_TARGET, width, height)};
-  const SurfaceHandle pixels{
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)};
-  if (!target || !pixels || SDL_SetRenderTarget(&renderer_, target.get()) != 0) return nullptr;
-  SDL_RenderSetClipRect(&renderer_, nullptr);
-  SDL_SetRenderDrawColor(&renderer_, 0, 0, 0, SDL_ALPHA_TRANSPARENT);
-  SDL_RenderClear(&renderer_);
-  for (Quad layer : layers) {
-    for (Vec2& corner : layer.corners) {
-      corner = {(corner.x - extent[0].x) * density.x, (corner.y - extent[0].y) * density.y};
-    }
-    draw(layer, boxOf(layer.corners), !layer.solid());
-  }
-  const bool read = SDL_RenderReadPixels(&renderer_, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                         pixels->pixels, pixels->pitch) == 0;
-  SDL_SetRenderTarget(&renderer_, nullptr);
-  SDL_RenderSetClipRect(&renderer_, &clip_);
-  if (!read) return nullptr;
-
-  SDL_SetTextureScaleMode(target.get(), SDL_ScaleModeLinear);
-  const Vec2 low = extent[0];
-  const Vec2 high = extent[1];
-  Composite& made = composites_[&group];
-  made = {std::move(looks),
-          {low, Vec2{high.x, low.y}, high, Vec2{low.x, high.y}},
-          textures_.adopt(std::move(target), *pixels)};
-  return &made;
 }
 
 // The part of a quad's picture that has any paint on it, in the texture and on the screen.
@@ -481,8 +341,9 @@ Painter::Frame Painter::frameOf(Size pixels, Uint8 darkness) const {
   Frame frame{pixels, darkness, {}};
   frame.looks.reserve(quads_.size());
   for (const Quad& quad : quads_) {
-    frame.looks.push_back(
-        {quad.corners, quad.texture->serial, quad.region, packed(quad.colour), reachOf(quad)});
+    Look look = lookOf(quad);
+    look.reach = reachOf(quad);
+    frame.looks.push_back(look);
   }
   return frame;
 }
@@ -614,7 +475,9 @@ void Painter::draw(const Quad& quad, const Piece& piece) {
 void Painter::draw(const Quad& quad, std::array<Vec2, 2> box, bool blended) {
   const auto [low, high] = box;
   if (low.x >= high.x || low.y >= high.y) return;
-  if (!quad.texture->rows.empty()) return drawBands(quad, box, blended);
+  if (!quad.texture->rows.empty()) {
+    return bands_.draw(renderer_, quad, box, blended ? premultipliedBlend_ : SDL_BLENDMODE_NONE);
+  }
   const Vec2 from = quad.corners[0];
   const Vec2 span{quad.corners[1].x - from.x, quad.corners[3].y - from.y};
   const Vec2 regionFrom = quad.region.topLeft;
@@ -631,67 +494,6 @@ void Painter::draw(const Quad& quad, std::array<Vec2, 2> box, bool blended) {
   SDL_SetTextureBlendMode(texture, blended ? premultipliedBlend_ : SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(&renderer_, texture, vertices.data(), vertices.size(), indices.data(),
                      indices.size());
-}
-
-// A picture whose every row is one colour, as bands shaded from one texel row's colour to the
-// next: what the filter makes of those rows, with no texture to sample at every pixel, which is
-// several times dearer for a rasteriser without a graphics card.
-void Painter::drawBands(const Quad& quad, std::array<Vec2, 2> box, bool blended) {
-  const auto [low, high] = box;
-  const std::vector<SDL_Color>& rows = quad.texture->rows;
-  const auto last = static_cast<double>(rows.size() - 1);
-  const double top = quad.corners[0].y;
-  const double span = quad.corners[3].y - top;
-  const Vec2 regionFrom = quad.region.topLeft;
-  const Vec2 regionTo = quad.region.bottomRight;
-  const double perPixel = (regionTo.y - regionFrom.y) / span * static_cast<double>(rows.size());
-  // The row of texel centres, as a fraction, at a height in pixels; and the height of a row.
-  const auto rowAt = [&](double y) {
-    return regionFrom.y * static_cast<double>(rows.size()) + (y - top) * perPixel - 0.5;
-  };
-  const auto heightOf = [&](double row) {
-    return top + (row + 0.5 - regionFrom.y * static_cast<double>(rows.size())) / perPixel;
-  };
-  const auto colourAt = [&](double row) {
-    const double at = std::clamp(row, 0.0, last);
-    const auto above = static_cast<std::size_t>(at);
-    const std::size_t below = std::min(above + 1, rows.size() - 1);
-    const double share = at - static_cast<double>(above);
-    const auto mixed = [&](Uint8 from, Uint8 to, Uint8 tint) {
-      const double value = (from + (to - from) * share) * tint / 255.0;
-      return static_cast<Uint8>(std::lround(value));
-    };
-    const SDL_Color a = rows[above];
-    const SDL_Color b = rows[below];
-    const SDL_Color tint = quad.colour;
-    return SDL_Color{mixed(a.r, b.r, tint.r), mixed(a.g, b.g, tint.g), mixed(a.b, b.b, tint.b),
-                     mixed(a.a, b.a, tint.a)};
-  };
-
-  std::vector<double> heights{low.y};
-  const auto [first, next] = std::minmax({rowAt(low.y), rowAt(high.y)});
-  const auto firstRow = static_cast<long>(std::max(0.0, std::floor(first) + 1));
-  for (auto row = firstRow; static_cast<double>(row) < std::min(next, last + 1); ++row) {
-    heights.push_back(heightOf(static_cast<double>(row)));
-  }
-  heights.push_back(high.y);
-  std::ranges::sort(heights);
-
-  bands_.clear();
-  bandCorners_.clear();
-  for (const double y : heights) {
-    const SDL_Color colour = colourAt(rowAt(y));
-    bands_.push_back({point({low.x, y}), colour, {}});
-    bands_.push_back({point({high.x, y}), colour, {}});
-  }
-  for (int band = 0; band + 1 < static_cast<int>(heights.size()); ++band) {
-    const int at = 2 * band;
-    for (const int corner : {at, at + 1, at + 3, at, at + 3, at + 2})
-      bandCorners_.push_back(corner);
-  }
-  SDL_SetRenderDrawBlendMode(&renderer_, blended ? premultipliedBlend_ : SDL_BLENDMODE_NONE);
-  SDL_RenderGeometry(&renderer_, nullptr, bands_.data(), static_cast<int>(bands_.size()),
-                     bandCorners_.data(), static_cast<int>(bandCorners_.size()));
 }
 
 }  // namespace kingfall::sdl

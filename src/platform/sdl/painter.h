@@ -2,12 +2,14 @@
 
 #include <array>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/runtime.h"
+#include "platform/sdl/bands.h"
+#include "platform/sdl/composites.h"
+#include "platform/sdl/quad.h"
 #include "platform/sdl/textures.h"
 
 namespace kingfall::sdl {
@@ -45,44 +47,12 @@ class Painter {
   }
 
  private:
-  // A shape as it lands on the screen.
-  struct Quad {
-    std::array<Vec2, 4> corners;
-    const Texture* texture = nullptr;
-    Image::Region region;
-    SDL_Color colour{};
-
-    bool solid() const { return texture->opaque() && colour.a == SDL_ALPHA_OPAQUE; }
-    bool upright() const;
-  };
-
-  // What makes one frame look different from another.
-  struct Look {
-    std::array<Vec2, 4> corners;
-    std::uint64_t texture = 0;
-    Image::Region region;
-    Uint32 colour = 0;
-    std::array<Vec2, 2> reach{};  // the box that its painted texels may colour, in pixels
-
-    bool operator==(const Look&) const = default;
-  };
-  struct LookHash {
-    std::size_t operator()(const Look& look) const;
-  };
-
   struct Frame {
     Size pixels;
     Uint8 darkness = 0;
     std::vector<Look> looks;
 
     bool operator==(const Frame&) const = default;
-  };
-
-  // A fixed group, drawn once into a texture of its own.
-  struct Composite {
-    std::vector<Look> layers;
-    std::array<Vec2, 4> corners;  // in the group's coordinates
-    Texture texture;
   };
 
   // Where the part of a picture that has any paint on it lies, corner by corner, clockwise from
@@ -103,7 +73,6 @@ class Painter {
   void queue(const Group& root, const Letterbox& letterbox);
   void queue(const Shape& shape, const Surroundings& around, const Letterbox& letterbox);
   bool queueComposite(const Group& group, const Surroundings& around, const Letterbox& letterbox);
-  const Composite* composite(const Group& group);
   static std::optional<PaintedPart> paintedPart(const Quad& quad);
   static std::array<Vec2, 2> reachOf(const Quad& quad);
   Frame frameOf(Size pixels, Uint8 darkness) const;
@@ -116,10 +85,10 @@ class Painter {
   void cull();
   void draw(const Quad& quad, const Piece& piece);
   void draw(const Quad& quad, std::array<Vec2, 2> box, bool blended);
-  void drawBands(const Quad& quad, std::array<Vec2, 2> box, bool blended);
 
   SDL_Renderer& renderer_;
   Textures textures_;
+  Composites composites_;
   SDL_BlendMode premultipliedBlend_;
   SDL_Rect clip_{};
   int cell_ = 16;  // in pixels
@@ -132,9 +101,7 @@ class Painter {
   std::vector<SDL_Rect> changedAreas_;
   std::vector<SDL_Rect> drawnAreas_;
   std::vector<SDL_Rect> uncovered_;
-  std::vector<SDL_Vertex> bands_;
-  std::vector<int> bandCorners_;
-  std::map<const Group*, Composite> composites_;
+  Bands bands_;
   std::optional<Frame> drawn_;
   int preparedVisit_ = 0;
 };

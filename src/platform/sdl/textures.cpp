@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/folders.h"
+#include "platform/picture_list.h"
 
 namespace kingfall::sdl {
 
@@ -105,6 +106,17 @@ std::vector<SDL_Color> rowColours(const SDL_Surface& surface) {
 }
 
 }  // namespace
+
+// Opened as the check at the start opens every picture, since anything may stand in its place by
+// now.
+DecodedPicture decodePicture(const std::filesystem::path& file) {
+  PictureFile picture{file};
+  std::FILE* stream = picture.stream();
+  if (!stream) return {nullptr, picture.fault()};
+  SurfaceHandle surface{IMG_Load_RW(SDL_RWFromFP(stream, SDL_FALSE), 1)};
+  if (!surface) return {nullptr, file.string() + ": " + IMG_GetError()};
+  return {std::move(surface), {}};
+}
 
 Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
                    Console console)
@@ -252,13 +264,13 @@ Textures::Pixels Textures::decode(const std::string& path) const {
       break;
     }
   }
-  SurfaceHandle surface{IMG_Load(file.c_str())};
-  if (!surface) {
+  DecodedPicture decoded = decodePicture(file);
+  if (!decoded.surface) {
     Pixels none;
-    none.fault = file.string() + ": " + IMG_GetError();
+    none.fault = std::move(decoded.fault);
     return none;
   }
-  return premultiplied(std::move(surface));
+  return premultiplied(std::move(decoded.surface));
 }
 
 // Decoding every picture at the start would hold it up, so the check there reads only each one's

@@ -38,6 +38,15 @@ struct OutlinedLettering {
   std::array<Vec2, 4> spread(const std::array<Vec2, 4>& box) const;
 };
 
+struct DecodedPicture {
+  SurfaceHandle surface;  // none if the file could not be decoded
+  std::string fault;      // if so, why not, naming the file
+};
+
+// Decodes a picture file, but only one that the check at the start would find whole, so that
+// neither a pipe in its place nor a header that lies about its size can hold the game up.
+DecodedPicture decodePicture(const std::filesystem::path& file);
+
 // The textures of images, by path, and of text. Their alpha is premultiplied, which is what keeps
 // dark fringes off a filtered picture. A picture that cannot be decoded is clear, and named on the
 // console once.

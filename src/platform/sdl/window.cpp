@@ -16,6 +16,7 @@
 #include "platform/sdl/placement.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/rasteriser_threads.h"
+#include "platform/sdl/textures.h"
 
 namespace kingfall::sdl {
 namespace {
@@ -112,7 +113,7 @@ Size Window::pixels() const {
 }
 
 void Window::setIcon(const std::filesystem::path& file) {
-  const SurfaceHandle icon{IMG_Load(file.c_str())};
+  const SurfaceHandle icon = decodePicture(file).surface;
   if (icon) SDL_SetWindowIcon(parts_->window.get(), icon.get());
 }
 
