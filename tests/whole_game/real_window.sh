@@ -189,7 +189,7 @@ SDL_AUDIODRIVER=dummy mute_then to_console second_copy_signalled
 
 # A picture that goes during play ends the game, once all is saved, with a box; a signal then ends it
 # at once, box and all.
-pictures=$work/prefix/share/kingfall/assets/images
+pictures=$work/prefix/share/games/kingfall/images
 mkdir "$work/kept"
 for signal in TERM INT HUP; do
   rm -f "$save"
