@@ -14,8 +14,10 @@ namespace {
 
 constexpr int effectChannels = 30;
 constexpr int anyChannel = -1;
-// Samples of each buffer that the mixer fills.
-constexpr int bufferFrames = 1024;
+// Samples of each buffer that the mixer fills, and about as many wait in a sound server's. Half as
+// many run dry now and then on a machine with every core busy; twice as many let a tap sound more
+// than 80 ms after its release.
+constexpr int bufferFrames = 2048;
 
 // The channels and the music are mixed in floating point, which cannot clip, so the mix is
 // limited only here; the device's own format comes after.
