@@ -46,6 +46,9 @@ Battle::Battle(Stage& stage, GameState& gamestate, Level level, std::unique_ptr<
       camera_(stage),
       batteries_{{*this, Side::home}, {*this, Side::enemy}} {
   panels_.hideWhileOpen(popups_.layer());
+  popups_.keepClearOf(score_.frame());
+  popups_.keepClearOf(soundToggle_.place());
+  popups_.keepClearOf(optionsBtn_);
   optionsBtn_.onTap([this] { openPauseMenu(); });
   resumeBtn_.onTap([this] { closePauseMenu(); });
   for (const Side side : bothSides) {

@@ -77,10 +77,11 @@ struct Sounds {
   Music music = Music::bySetting;
 };
 
-// Words on the result panel, for where its pictures alone do not say who won.
+// Words on the result panel, for where its pictures alone do not say who won: a picture of them in
+// the game's lettering, as large as the room under the buttons allows, up to `size`.
 struct Caption {
-  std::string words;
-  Colour colour;
+  std::string image;
+  Size size;
 };
 
 // What follows the hit on one king. Times count from the hit.

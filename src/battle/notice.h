@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,24 +13,33 @@ namespace kingfall {
 struct ScreenPicture {
   std::string path;
   Size size;   // in content units, or
-  Size share;  // in fractions of the screen
+  Size share;  // in fractions of the screen, or with no width, of its height in the shape of `size`
   Vec2 place{0.5, 0.5};
   double alpha = 1;
   // A box in the screen's top-left corner that it keeps out of. Where it would reach into it, it
-  // gives up height at its top, keeping its bottom edge and its shape.
+  // shrinks, keeping its shape, until it lies beside the box about its own middle, or below the
+  // box on its own bottom edge, whichever leaves it the larger.
   Size clearOfCorner;
 
   Picture on(Size screen) const {
-    Size drawn = share == Size{} ? size : screen.scaled(share.width, share.height);
+    Size drawn = sizeOn(screen);
     Vec2 at = screen.point(place.x, place.y);
     const double bottom = at.y + drawn.height / 2;
     if (at.x - drawn.width / 2 < clearOfCorner.width &&
         bottom - drawn.height < clearOfCorner.height) {
-      const double height = bottom - clearOfCorner.height;
-      drawn = {drawn.width * height / drawn.height, height};
-      at.y = bottom - height / 2;
+      const double beside = (at.x - clearOfCorner.width) / (drawn.width / 2);
+      const double below = (bottom - clearOfCorner.height) / drawn.height;
+      drawn = drawn.scaled(std::max(beside, below), std::max(beside, below));
+      if (below > beside) at.y = bottom - drawn.height / 2;
     }
     return {.path = path, .size = drawn, .at = at, .alpha = alpha};
+  }
+
+  Size sizeOn(Size screen) const {
+    if (share == Size{}) return size;
+    if (share.width > 0) return screen.scaled(share.width, share.height);
+    const double scale = screen.height * share.height / size.height;
+    return size.scaled(scale, scale);
   }
 };
 

@@ -11,7 +11,10 @@ namespace {
 constexpr double buttonPitch = 66;
 constexpr Size buttonSize{64, 64};
 constexpr double resultButtonsBelowCentre = 24;
-constexpr double captionSize = 24;
+constexpr double gap = 2;  // between what would otherwise touch
+// How deep the frame of a result panel is at its top and bottom, as a share of the panel's height:
+// a little more than in either drawing of it, the timber or the stone.
+constexpr double frameDepth = 1.0 / 12;
 
 const char* buttonImage(PanelButton button) {
   constexpr std::array images{"replay_level.png", "main_menu.png", "next_level.png",
@@ -72,7 +75,7 @@ void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
     // On the panel's lower edge, unless the banner would cover its ends there.
     constexpr Size ribbon{345, 67};
     const double clearOfBanner =
-        stage_.screen.height - AdClient::bannerSize.height - ribbon.height / 2;
+        stage_.screen.height - AdClient::bannerSize.height - gap - ribbon.height / 2;
     const Vec2 at{centre.x, std::min(centre.y + 90, clearOfBanner)};
     contents_.add({folder + "high_score.png", ribbon, at});
   }
@@ -81,7 +84,7 @@ void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
     for (const double x : {-128, 128}) contents_.add({star, {32, 32}, scoreCentre + Vec2{x, 0}});
   }
   addButtons(finale.buttons, resultButtonsBelowCentre);
-  if (finale.caption) addCaption(*finale.caption);
+  if (finale.caption) addCaption(*finale.caption, size);
 }
 
 void Panels::close() {
@@ -108,12 +111,13 @@ void Panels::addButtons(const std::vector<PanelButton>& buttons, double belowCen
   }
 }
 
-// Just under the buttons, inside the panel.
-void Panels::addCaption(const Caption& caption) {
-  auto& words = contents_.add<Text>(stage_.font, caption.words, captionSize, caption.colour);
-  words.outline = Outline::soft;
-  const double buttonsBottom = resultButtonsBelowCentre + buttonSize.height / 2;
-  words.position = stage_.screen.centre() + Vec2{0, buttonsBottom + words.size.height / 2};
+// In the middle of what lies between the buttons and the frame's lower edge, with a gap to each.
+void Panels::addCaption(const Caption& caption, Size panel) {
+  const double top = resultButtonsBelowCentre + buttonSize.height / 2 + gap;
+  const double bottom = panel.height * (0.5 - frameDepth) - gap;
+  const double scale = std::min(1.0, (bottom - top) / caption.size.height);
+  contents_.add({caption.image, caption.size.scaled(scale, scale),
+                 stage_.screen.centre() + Vec2{0, (top + bottom) / 2}});
 }
 
 }  // namespace kingfall

@@ -24,7 +24,7 @@ class Panels {
  private:
   void open(Veil veil);
   void addButtons(const std::vector<PanelButton>& buttons, double belowCentre);
-  void addCaption(const Caption& caption);
+  void addCaption(const Caption& caption, Size panel);
 
   Stage& stage_;
   const Level& level_;

@@ -21,18 +21,23 @@ class ScorePopups {
   // Makes their layer, over whatever the head-up display has by then.
   explicit ScorePopups(Stage& stage);
 
+  // Every popup keeps clear of where this piece of the head-up display stands, shown or not.
+  void keepClearOf(const Shape& shape);
+
   // Shows the picture beside a spot in the field, a moment from now, until it has drifted away.
-  // One that would drift off the top of the screen starts lower, and one that would land on another
-  // still in the air comes just below it instead.
+  // With the camera where it stands then, one that would drift off the screen or over what it
+  // keeps clear of starts as far in or as much lower as it needs, and one that would land on
+  // another still in the air comes just below it instead.
   void spawn(const std::string& image, Vec2 spot, Popup kind);
   Group& layer() { return layer_; }
 
  private:
-  Vec2 belowTheTop(Vec2 at, int steps) const;
+  Vec2 onTheScreen(Vec2 at, Vec2 travel) const;
   Vec2 clearPlace(Vec2 at) const;
 
   Stage& stage_;
   Group& layer_;
+  std::vector<const Shape*> clearOf_;
   std::vector<std::shared_ptr<Image>> live_;
 };
 

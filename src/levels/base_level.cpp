@@ -125,8 +125,7 @@ Level baseLevel(std::string_view scene) {
 }
 
 std::vector<Notice> introPages(const std::string& folder, Size heading) {
-  // The heading lies on the frame's top edge, but below the score where it would reach it.
-  constexpr Size clearOfScore{scoreFrameSize.width, scoreFrameSize.height + 2};
+  // The heading lies on the frame's top edge, but clear of the score where it would reach it.
   const auto page = [&](const char* title, const char* picture, Size shareOfFrame) {
     return Notice{.frame = panelFrame(folder),
                   .veil = Veil::dimmed,
@@ -134,16 +133,20 @@ std::vector<Notice> introPages(const std::string& folder, Size heading) {
                                {.path = folder + title,
                                 .size = heading,
                                 .place = {0.5, 0.2},
-                                .clearOfCorner = clearOfScore}},
+                                .clearOfCorner = clearOfScoreFrame}},
                   .ok = okButton(folder + "ok_button.png", 0.8)};
   };
   return {page("NEW_TITLE.png", "explain.png", {0.9, 0.6}),
           page("howtoplay.png", "howtofire.png", {0.82, 0.5})};
 }
 
-// The picture is a whole card, frame and all, with the OK on its lower edge.
+// The picture is a whole card, frame and all, with the OK on its lower edge. Where it would reach
+// the score, it gives up height at its top.
 Notice levelUnlockedPanel(const std::string& image, const std::string& ok) {
-  return {.pictures = {{.path = image, .size = {351, 214}, .place = {0.5, 0.47}}},
+  return {.pictures = {{.path = image,
+                        .size = {351, 214},
+                        .place = {0.5, 0.47},
+                        .clearOfCorner = clearOfScoreFrame}},
           .ok = okButton(ok, 0.79)};
 }
 

@@ -22,6 +22,9 @@ class SoundToggle {
   SoundToggle(Stage& stage, GameState& gamestate, Group& parent, const std::string& folder,
               Vec2 at);
 
+  // Where both stand.
+  const Image& place() const { return soundBtn_; }
+
  private:
   void muteSound();
   void unmuteSound();

@@ -6,6 +6,12 @@
 #include "progress/sound_settings.h"
 
 namespace kingfall {
+namespace {
+
+// Between a label and its figure, at the least: about a space at the figure's size.
+constexpr double figureSpacing = 12;
+
+}  // namespace
 
 HelpOverlay::HelpOverlay(Stage& stage, GameState& gamestate, const MenuActions& menu)
     : stage_(stage),
@@ -28,16 +34,23 @@ HelpOverlay::HelpOverlay(Stage& stage, GameState& gamestate, const MenuActions& 
   build.onTap([&build, leave = menu.leave] { leave(build, scene::castlebuilder); });
 }
 
+// A figure too long for the room beside its label, as the record's largest are, shrinks to fit.
 void HelpOverlay::addStatistic(int row, const std::string& label, const std::string& value) {
   const double y = 0.19 + 0.12 * row;
   auto& name = page_.add<Text>(stage_.font, label, box_.scale() * 22, white);
   name.outline = Outline::soft;
   name.anchor = {0, 0.5};
   name.position = box_.place(stage_.screen.point(0.085, y));
-  auto& figure = page_.add<Text>(stage_.font, formatThousands(value), box_.scale() * 35, white);
+  const double fontSize = box_.scale() * 35;
+  auto& figure = page_.add<Text>(stage_.font, formatThousands(value), fontSize, white);
   figure.outline = Outline::soft;
   figure.anchor = {1, 0.5};
   figure.position = box_.place(stage_.screen.point(0.915, y));
+  const double room =
+      figure.position.x - (name.position.x + name.size.width) - box_.scale() * figureSpacing;
+  if (figure.size.width > room) {
+    figure.set(figure.content(), fontSize * room / figure.size.width);
+  }
 }
 
 // Within the page, and so clear of the banner.

@@ -17,7 +17,7 @@ MainMenu::MainMenu(Stage& stage, GameState& gamestate)
   Group& view = stage.view;
   const Vec2 centre = stage.screen.centre();
   view.add({"images/QD_background.png", {600, 480}, centre});
-  view.add({"images/title_castles.png", {600, 480}, centre});
+  castles_ = &view.add({"images/title_castles.png", {600, 480}, centre});
   mainTitle_ = &view.add({"images/NEW_TITLE.png", {404, 83}, centre - Vec2{0, 115}});
   playBtn_ = &view.add({"images/playButton.png", {186, 65}, centre + Vec2{0, -43}});
   scoreBtn_ = &view.add({"images/scoresButton.png", {186, 65}, centre + Vec2{0, 22}});
@@ -70,14 +70,16 @@ void MainMenu::showTitleScreen() {
       overlay->open();
     };
   };
-  for (Image* shape : {mainTitle_, playBtn_, scoreBtn_, helpBtn_}) shape->visible = true;
+  for (Image* shape : {castles_, mainTitle_, playBtn_, scoreBtn_, helpBtn_}) shape->visible = true;
   playBtn_->onTap(opening(levelSelection_));
   scoreBtn_->onTap(opening(scoreBoard_));
   helpBtn_->onTap(opening(helpOverlay_));
 }
 
-// Hidden, since the title would peep over the pages and the buttons out below them.
+// Hidden, since the title would peep over the pages and the buttons out below them, and the pages'
+// sides would cut the castles' kings and guns in half. Beside a page, the plain sky is left.
 void MainMenu::coverTitleScreen() {
+  castles_->visible = false;
   mainTitle_->visible = false;
   for (Image* button : {playBtn_, scoreBtn_, helpBtn_}) {
     button->visible = false;

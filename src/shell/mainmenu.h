@@ -26,6 +26,7 @@ class MainMenu : public Scene {
   Stage& stage_;
   GameState& gamestate_;
   Ad adBanner_;
+  Image* castles_ = nullptr;
   Image* mainTitle_ = nullptr;
   Image* playBtn_ = nullptr;
   Image* scoreBtn_ = nullptr;

@@ -19,13 +19,24 @@ class VersusResults : public Results {
   Record& data_;
 };
 
+// The page is wider than a round's, for the two players' halves. Its top edge lies low enough that
+// the heading on it clears the score's frame on any screen, and the explanation keeps its shape
+// between the heading and the OK on the bottom edge.
 Opening versusOpening() {
+  constexpr double top = 0.25;
+  constexpr double bottom = 0.875;
+  constexpr double middle = (top + bottom) / 2;
   const Notice page{
-      .frame =
-          ScreenPicture{.path = "images/selection_bg.png", .share = {0.75, 0.75}, .alpha = 0.95},
-      .pictures = {{.path = "images/versus_title.png", .size = {246.5, 50}, .place = {0.5, 0.125}},
-                   {.path = "images/versus_explanation.png", .size = {330, 180}}},
-      .ok = okButton("images/ok_button.png", 0.875)};
+      .frame = ScreenPicture{.path = "images/selection_bg.png",
+                             .share = {0.75, bottom - top},
+                             .place = {0.5, middle},
+                             .alpha = 0.95},
+      .pictures = {{.path = "images/versus_title.png", .size = {246.5, 50}, .place = {0.5, top}},
+                   {.path = "images/versus_explanation.png",
+                    .size = {330, 180},
+                    .share = {0, 0.45},
+                    .place = {0.5, middle}}},
+      .ok = okButton("images/ok_button.png", bottom)};
   return {.titleAt = 500ms,
           .titleFadeStep = 75ms,
           .panAt = 50ms,
@@ -62,15 +73,12 @@ void seatPlayer2(Army& army) {
   army.controls.leverDragGain = -35;
 }
 
-// The deep tones of the score frames that show each player's lead.
-constexpr Colour player1Blue{34, 96, 196};
-constexpr Colour player2Red{184, 31, 34};
-
 // Either king's fall is somebody's victory. The balance may lean the other way at the end, so the
 // panel names the winner.
 void celebrateBothSides(PerOutcome<Finale>& ending) {
   ending.victory.buttons = {PanelButton::replay, PanelButton::mainMenu};
-  ending.victory.caption = Caption{"Player 1 wins", player1Blue};
+  constexpr Size wordsSize{240, 40};
+  ending.victory.caption = Caption{"images/player1_wins.png", wordsSize};
   ending.defeat = {.cry = ending.defeat.cry,
                    .popup = "images/minus_25K.png",
                    .tune = ending.victory.tune,
@@ -79,7 +87,7 @@ void celebrateBothSides(PerOutcome<Finale>& ending) {
                    .pointsAt = 1000ms,
                    .panelAt = 2200ms,
                    .panel = Outcome::victory,
-                   .caption = Caption{"Player 2 wins", player2Red}};
+                   .caption = Caption{"images/player2_wins.png", wordsSize}};
 }
 
 Level versusLevel() {

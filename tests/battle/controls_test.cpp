@@ -18,15 +18,34 @@ TEST(Opening, TwoIntroPagesComeBeforeTheControls) {
   EXPECT_FALSE(game.shows("QD_background"));
 }
 
-TEST(Opening, TheIntroPagesHeadingsLieClearOfTheScore) {
-  for (const char* scene : {"level1", "second_level1", "third_level1", "fourth_level1"}) {
+// Where a heading would reach the score's frame it shrinks, but no further than it must to lie
+// below the frame or beside it, with a gap: a little larger about its middle, it would reach into
+// that gap.
+TEST(Opening, TheIntroPagesHeadingsShrinkOnlyAsFarAsTheScoreNeeds) {
+  constexpr double gap = 2;
+  struct Round {
+    const char* scene;
+    Size heading;
+  };
+  for (const auto& [scene, heading] :
+       {Round{"level1", {358, 71.75}}, Round{"second_level1", {303, 75}},
+        Round{"third_level1", {358, 71.75}}, Round{"fourth_level1", {358, 71.75}}}) {
     for (const Device& device : allDevices()) {
       Playthrough game{{.scene = scene, .device = device}};
-      for (const char* heading : {"NEW_TITLE", "howtoplay"}) {
-        const SeenObject title = game.awaitImage(heading).find(heading);
-        EXPECT_FALSE(boxesOverlap(title, game.find("score_border")))
-            << heading << " of " << scene << " at " << device.pixels.width << " by "
-            << device.pixels.height;
+      for (const char* image : {"NEW_TITLE", "howtoplay"}) {
+        const SeenObject title = game.awaitImage(image).find(image);
+        const SeenObject frame = game.find("score_border");
+        SCOPED_TRACE(testing::Message() << image << " of " << scene << " at " << device.pixels.width
+                                        << " by " << device.pixels.height);
+        EXPECT_FALSE(boxesOverlap(title, frame));
+        const Size size = title.size();
+        EXPECT_NEAR(size.width / size.height, heading.width / heading.height, 1e-9);
+        if (size.height < heading.height) {
+          const Vec2 larger = title.screen - size.scaled(1.01, 1.01).centre();
+          const Vec2 frameEnd = frame.screen + frame.size().centre();
+          EXPECT_TRUE(larger.x < frameEnd.x + gap && larger.y < frameEnd.y + gap)
+              << "it could be larger than " << size.width << " by " << size.height;
+        }
         game.tap("ok_button");
       }
     }

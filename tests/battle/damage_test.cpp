@@ -1,6 +1,9 @@
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <sstream>
 
+#include "support/devices.h"
 #include "support/playthrough.h"
 
 namespace kingfall {
@@ -118,6 +121,66 @@ TEST(Popups, OfOneSpotStandApartWithTheCameraAtAnyHeight) {
     const SeenObject outer = game.find("minus_2500");
     const SeenObject inner = game.find("minus_5000");
     EXPECT_GE(std::abs(outer.screen.y - inner.screen.y), outer.size().height) << height;
+  }
+}
+
+// Follows the popup from its birth to its end.
+void expectWholeAndClearOfTheHeadUpDisplay(Playthrough& game, const std::string& image,
+                                           const std::string& where) {
+  const auto isHud = [](const SeenObject& object) {
+    static const std::regex hud{"score_border|soundBtn|muteBtn|pauseBtn|resumeBtn"};
+    return object.image() && std::regex_search(object.image()->path, hud);
+  };
+  const std::vector<SeenObject> hud = game.objects(isHud);
+  ASSERT_EQ(hud.size(), 5) << where;
+  const Size screen = game.stage().screen;
+  for (int frame = 0; game.shows(image); game.frames(1), ++frame) {
+    const SeenObject popup = game.find(image);
+    const Vec2 low = popup.screen - popup.size().centre();
+    const Vec2 high = popup.screen + popup.size().centre();
+    ASSERT_TRUE(low.x >= 0 && low.y >= 0 && high.x <= screen.width && high.y <= screen.height)
+        << "off the screen at frame " << frame << " in " << where;
+    for (const SeenObject& object : hud) {
+      ASSERT_FALSE(boxesOverlap(popup, object))
+          << "over " << object.image()->path << " at frame " << frame << " in " << where;
+    }
+  }
+}
+
+// Where the brick lies under the score's frame or the buttons in the other corner, shown or not, or
+// at either side of the screen, on every size of screen.
+TEST(Popups, DriftWholeOnTheScreenAndClearOfTheHeadUpDisplay) {
+  struct Case {
+    const char* scene;
+    int ball;
+    double way;  // 1 for an enemy's brick, from the left
+    Vec2 cell;
+    const char* popup;
+    // Where the cell lies on the screen, at this fraction of its width; none to leave the camera.
+    std::optional<double> across;
+  };
+  const Case cases[] = {
+      {"fourth_level1", 0, -1, {71, 72}, "minus_2500", {}},   // under the score
+      {"level4", 2, -1, {147, 24}, "minus_2500", {}},         // under the frame's right end
+      {"fourth_level1", 0, -1, {-57, 72}, "minus_2500", {}},  // beyond the left edge
+      {"level4", 2, -1, {147, 24}, "minus_2500", 0.8},        // under the pause button
+      {"level4", 2, -1, {147, 24}, "minus_2500", 0.94},       // under the sound button
+      {"level4", 0, 1, {2031, 56}, "plus_5000", 0.9},         // a gain, under both
+      {"level2", 0, 1, {2031, 184}, "plus_5000", 0.02},       // a gain, at the left edge
+  };
+  for (const Device& device : allDevices()) {
+    for (const Case& test : cases) {
+      Playthrough game{{.scene = test.scene, .device = device}};
+      const Size screen = game.stage().screen;
+      game.awaitTurn();
+      if (test.across) game.stage().view.position.x = screen.width * *test.across - test.cell.x;
+      game.throwBall(test.ball, test.cell, test.way);
+      std::string where = std::string{test.scene} + " on a screen " +
+                          std::to_string(static_cast<int>(screen.width)) + " by " +
+                          std::to_string(static_cast<int>(screen.height));
+      if (test.across) where += ", the cell at " + std::to_string(*test.across) + " of its width";
+      expectWholeAndClearOfTheHeadUpDisplay(game.awaitImage(test.popup), test.popup, where);
+    }
   }
 }
 

@@ -25,13 +25,14 @@ TEST(Victory, RunsItsCourseAndLeadsToTheNextLevel) {
   game.tap("next_level").awaitScene("level3");
 }
 
-TEST(Victory, ShowsItsHighScoreRibbonClearOfTheBanner) {
+TEST(Victory, ShowsItsHighScoreRibbonClearOfTheBannerWithAGap) {
+  constexpr double gap = 2;
   for (const Device& device : allDevices()) {
     Playthrough game{{.scene = "level1", .device = device}};
     game.awaitTurn().strike("king2.png").awaitImage("victory_title");
     const SeenObject ribbon = game.find("high_score");
     ASSERT_TRUE(game.banner());
-    EXPECT_LE(ribbon.screen.y + ribbon.size().height / 2, game.stage().screen.height - 40)
+    EXPECT_LE(ribbon.screen.y + ribbon.size().height / 2, game.stage().screen.height - 40 - gap)
         << "at " << device.pixels.width << " by " << device.pixels.height;
   }
 }
@@ -43,8 +44,8 @@ TEST(Victory, WithAScoreThatOnlyEqualsTheBestIsNoHighScore) {
   EXPECT_FALSE(game.shows("high_score"));
 }
 
-// The news of an opened round is a card that lies whole on the screen, clear of the banner, with
-// its OK on the card's lower edge; the OK still leads to the victory panel.
+// The news of an opened round is a card that lies whole on the screen, clear of the banner and the
+// score's frame, with its OK on the card's lower edge; the OK still leads to the victory panel.
 TEST(Victory, OfARoundFinalShowsItsNewsAsOneCard) {
   for (const char* scene : {"level5", "second_level5", "third_level5"}) {
     for (const Device& device : allDevices()) {
@@ -59,6 +60,7 @@ TEST(Victory, OfARoundFinalShowsItsNewsAsOneCard) {
       EXPECT_TRUE(card.screen.x - half.x >= 0 && card.screen.x + half.x <= screen.width &&
                   card.screen.y - half.y >= 0 && card.screen.y + half.y <= bannerTop)
           << where;
+      EXPECT_FALSE(boxesOverlap(card, game.find("score_border"))) << where;
       EXPECT_NEAR(ok.screen.y, card.screen.y + half.y, ok.size().height / 4) << where;
       EXPECT_LE(ok.screen.y + ok.size().height / 2, bannerTop) << where;
       EXPECT_TRUE(game.tap("ok_button").shows("victory_title")) << where;

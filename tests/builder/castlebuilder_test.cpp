@@ -1,4 +1,7 @@
+#include "platform/folders.h"
+#include "shell/config.h"
 #include "support/devices.h"
+#include "support/pictures.h"
 #include "support/saved_game.h"
 
 namespace kingfall {
@@ -95,6 +98,46 @@ TEST(Builder, EachBudgetStandsInTheMiddleOfItsBadgeClearOfTheCells) {
       EXPECT_GE(badges[i].screen.y - 28, 0);
     }
   }
+}
+
+// The king beside the castle stands in the backdrop. On the narrowest screen, the iPad's, nothing
+// inked there runs into the cells or is cut by the screen's right edge, in the rows above the turf.
+TEST(Builder, TheKingStandsClearOfTheCastleAndWholeOnTheNarrowestScreen) {
+  Playthrough game{{.scene = "castlebuilder", .device = {"iPad", {2048, 1536}}}};
+  edit(game);
+  const double screenRight = game.stage().screen.width;
+  double castleRight = 0;
+  double castleTop = screenRight;
+  double castleBottom = 0;
+  for (const SeenObject& cell : game.shown("brick")) {
+    castleRight = std::max(castleRight, cell.screen.x + cell.size().width / 2);
+    castleTop = std::min(castleTop, cell.screen.y - cell.size().height / 2);
+    castleBottom = std::max(castleBottom, cell.screen.y + cell.size().height / 2);
+  }
+  const SeenObject backdrop = game.find("build_bg");
+  const auto picture = loadPicture(findAssetsFolder(applicationName) / backdrop.image()->path);
+  ASSERT_EQ(picture->w, backdrop.size().width) << "a pixel a unit";
+  const Vec2 corner = backdrop.screen - backdrop.size().centre();
+
+  // Pixels of the figures' ink between these two screen columns.
+  const auto inkBetween = [&](double left, double right) {
+    constexpr Colour ink{51, 32, 26};
+    constexpr int turf = 8;
+    int found = 0;
+    for (auto y = static_cast<int>(castleTop - corner.y); y < castleBottom - turf - corner.y; ++y) {
+      const auto* row = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
+      for (auto x = static_cast<int>(left - corner.x); x < right - corner.x; ++x) {
+        const Uint8* pixel = row + 4 * x;
+        found += std::abs(pixel[0] - ink.red) < 40 && std::abs(pixel[1] - ink.green) < 40 &&
+                 std::abs(pixel[2] - ink.blue) < 40;
+      }
+    }
+    return found;
+  };
+  constexpr double gap = 3;
+  EXPECT_GT(inkBetween(castleRight + gap, screenRight - gap), 50) << "the king";
+  EXPECT_EQ(inkBetween(castleRight - gap, castleRight + gap), 0) << "at the castle's side";
+  EXPECT_EQ(inkBetween(screenRight - gap, screenRight + gap), 0) << "at the screen's edge";
 }
 
 TEST(Builder, QuittingDiscardsTheCastle) {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "support/devices.h"
@@ -179,7 +180,8 @@ struct Area {
 };
 
 // The page's frame keeps clear of what stands over every page, the close button in the screen's
-// corner, the toggles and the banner, and holds everything else on the page.
+// corner, the toggles and the banner, and holds everything else on the page. Behind it, nothing is
+// cut by its sides but the sky, which has no figures.
 void expectPageClear(const Playthrough& game, const std::string& frame, const std::string& name) {
   const Size screen = game.stage().screen;
   const std::string where =
@@ -193,6 +195,12 @@ void expectPageClear(const Playthrough& game, const std::string& frame, const st
 
   EXPECT_FALSE(page.overlaps(Area{{screen.width / 2, screen.height - 20}, {300, 40}}))
       << "the banner covers " << where;
+  for (auto object = shown.begin(); object != background; ++object) {
+    if (object->image() && object->image()->path == "images/QD_background.png") continue;
+    EXPECT_TRUE(page.holds(Area{*object}) || !page.overlaps(Area{*object}))
+        << (object->image() ? object->image()->path : object->text()->content())
+        << " shows cut beside " << where;
+  }
   for (auto object = background + 1; object != shown.end(); ++object) {
     const std::string what = object->image() ? object->image()->path : object->text()->content();
     static const std::set<std::string> over{"closebtn.png", "soundBtn.png", "muteBtn.png",
@@ -223,6 +231,36 @@ TEST(MainMenu, EveryPageLiesClearOfTheBannerTheTogglesAndTheCloseButton) {
         expectPageClear(game, frames[0].image()->path, page);
         game.tap("closebtn");
       }
+    }
+  }
+}
+
+// Up to the largest that the record holds, with every digit up to fourteen and in powers of ten
+// beyond, with room between their letters' edges.
+TEST(MainMenu, FitsEachStatisticBesideItsLabel) {
+  for (const double most :
+       {1'234'567.0, 99'999'999'999'999.0, std::numeric_limits<double>::max()}) {
+    const SavedGame saved{
+        {{"blocks_broken", most}, {"wins", most}, {"loss", most}, {"level_7_score", most}}};
+    for (const Device& device : allDevices()) {
+      Playtest::Options options = saved.start("mainmenu");
+      options.device = device;
+      Playthrough game{options};
+      const std::vector<SeenObject> texts =
+          game.tap("helpButton").objects([](const SeenObject& object) {
+            return object.visible && object.text();
+          });
+      ASSERT_EQ(texts.size(), 6);
+      for (std::size_t row = 0; row < texts.size(); row += 2) {
+        const SeenObject& label = texts[row];
+        const SeenObject& figure = texts[row + 1];
+        const auto rim = [](const SeenObject& text) { return 0.07 * text.text()->fontSize(); };
+        const double gap = figure.screen.x - figure.size().width / 2 - rim(figure) -
+                           (label.screen.x + label.size().width / 2 + rim(label));
+        EXPECT_GT(gap, 2) << figure.text()->content() << " beside " << label.text()->content()
+                          << " at " << game.stage().screen.width;
+      }
+      expectPageClear(game, "images/selection_bg2.png", "the help page");
     }
   }
 }

@@ -1,9 +1,30 @@
+#include "platform/folders.h"
+#include "shell/config.h"
+#include "support/devices.h"
 #include "support/marksman.h"
+#include "support/pictures.h"
 
 namespace kingfall {
 namespace {
 
 using enum Touch::Phase;
+
+// Whether the picture's opaque pixels, all told, hold more blue than red.
+bool bluerThanRed(const std::string& path) {
+  const sdl::SurfaceHandle picture = loadPicture(findAssetsFolder(applicationName) / path);
+  long long blue = 0;
+  long long red = 0;
+  for (int y = 0; y < picture->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(picture->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * picture->pitch;
+    for (int at = 0; at < 4 * picture->w; at += 4) {
+      if (row[at + 3] < 128) continue;
+      red += row[at];
+      blue += row[at + 2];
+    }
+  }
+  return blue > red;
+}
 
 TEST(Versus, Player1WinsWithABlueBalance) {
   Playthrough game{"onevsone"};
@@ -21,8 +42,8 @@ TEST(Versus, Player2BreaksThroughAndWinsWithARedBalance) {
   playMatch(game, Side::enemy);
   ASSERT_TRUE(game.shows("victory_title"));
   EXPECT_TRUE(game.shows("redscore_border2"));
-  EXPECT_THAT(game.texts(), testing::UnorderedElementsAre(testing::MatchesRegex("[0-9]+,[0-9]+"),
-                                                          "Player 2 wins"));
+  EXPECT_THAT(game.texts(), testing::ElementsAre(testing::MatchesRegex("[0-9]+,[0-9]+")));
+  EXPECT_TRUE(game.shows("player2_wins") && !game.shows("player1_wins"));
   for (const char* field : {"versushighscore", "blocks_broken", "loss"}) {
     EXPECT_EQ(game.data().get(field), 0) << field;
   }
@@ -61,8 +82,8 @@ TEST(Versus, ThePanelNamesTheWinnerInTheirColourWhicheverWayTheBalanceLeans) {
     bool blue;
   };
   const std::vector<Match> matches{
-      {2, {{211, 152}, {211, 184}}, -1, "king2.png", "redscore_border2", "Player 1 wins", true},
-      {0, {{1999, 152}, {1999, 184}}, 1, "king1.png", "bluescore_border2", "Player 2 wins", false},
+      {2, {{211, 152}, {211, 184}}, -1, "king2.png", "redscore_border2", "player1_wins", true},
+      {0, {{1999, 152}, {1999, 184}}, 1, "king1.png", "bluescore_border2", "player2_wins", false},
   };
   for (const Match& match : matches) {
     Playthrough game{"onevsone"};
@@ -72,14 +93,37 @@ TEST(Versus, ThePanelNamesTheWinnerInTheirColourWhicheverWayTheBalanceLeans) {
     }
     game.strike(match.struck).awaitImage("victory_title");
     EXPECT_TRUE(game.shows(match.frame)) << match.winner;
-    EXPECT_THAT(game.texts(), testing::UnorderedElementsAre("5,000", match.winner));
-    const SeenObject words =
-        game.objects([&](const SeenObject& object) {
-              return object.visible && object.text() && object.text()->content() == match.winner;
-            })
-            .at(0);
-    const Colour colour = words.text()->colour;
-    EXPECT_EQ(colour.blue > colour.red, match.blue) << match.winner;
+    EXPECT_THAT(game.texts(), testing::ElementsAre("5,000"));
+    const std::vector<SeenObject> words = game.shown("_wins");
+    ASSERT_EQ(words.size(), 1) << match.winner;
+    EXPECT_THAT(words[0].image()->path, testing::HasSubstr(match.winner));
+    EXPECT_EQ(bluerThanRed(words[0].image()->path), match.blue) << match.winner;
+  }
+}
+
+// On every screen the winner's words lie on the panel's picture, clear of its frame, and below the
+// buttons, in their own shape.
+TEST(Versus, TheWinnersWordsLieClearOfThePanelsFrameAndButtons) {
+  constexpr double frameDepth = 25.0 / 320;  // of the panel's height, at its lower edge
+  for (const Device& device : allDevices()) {
+    for (const char* struck : {"king2.png", "king1.png"}) {
+      Playthrough game{{.scene = "onevsone", .device = device}};
+      game.awaitTurn().strike(struck).awaitImage("victory_title");
+      SCOPED_TRACE(testing::Message() << struck << " struck at " << device.pixels.width << " by "
+                                      << device.pixels.height);
+      const SeenObject words = game.find("_wins");
+      const SeenObject panel = game.find("win_bg");
+      const Vec2 half = words.size().centre();
+      const Vec2 panelHalf = panel.size().centre();
+      EXPECT_LE(words.screen.y + half.y, panel.screen.y + panelHalf.y * (1 - 2 * frameDepth));
+      EXPECT_LE(std::abs(words.screen.x - panel.screen.x) + half.x,
+                panelHalf.x * (1 - 2 * frameDepth));
+      for (const char* button : {"replay_level", "main_menu"}) {
+        const SeenObject above = game.find(button);
+        EXPECT_GE(words.screen.y - half.y, above.screen.y + above.size().height / 2) << button;
+      }
+      EXPECT_NEAR(half.x / half.y, 240.0 / 40, 1e-9);
+    }
   }
 }
 
@@ -90,6 +134,33 @@ TEST(Versus, TheTitleStaysAwayOnceThePanHasClearedIt) {
     return object.image() && object.image()->path == "images/onevsone_title.png";
   };
   EXPECT_EQ(game.wait(1s).objects(isTitle).at(0).alpha, 0);
+}
+
+// The page and all on it lie clear of the score's frame on every screen. The heading and the OK
+// stand on its top and bottom edges, and the explanation, in its own shape, on the page between
+// them.
+TEST(Versus, TheIntroPageLiesClearOfTheScore) {
+  for (const Device& device : allDevices()) {
+    Playthrough game{{.scene = "onevsone", .device = device}};
+    game.awaitImage("versus_explanation");
+    SCOPED_TRACE(testing::Message()
+                 << "at " << device.pixels.width << " by " << device.pixels.height);
+    const SeenObject page = game.find("selection_bg");
+    const SeenObject heading = game.find("versus_title");
+    const SeenObject explanation = game.find("versus_explanation");
+    const SeenObject ok = game.find("ok_button");
+    for (const SeenObject& object : {page, heading, explanation, ok}) {
+      EXPECT_FALSE(boxesOverlap(object, game.find("score_border"))) << object.image()->path;
+    }
+    const Vec2 half = page.size().centre();
+    EXPECT_NEAR(heading.screen.y, page.screen.y - half.y, 0.01);
+    EXPECT_NEAR(ok.screen.y, page.screen.y + half.y, 0.01);
+    EXPECT_FALSE(boxesOverlap(explanation, heading) || boxesOverlap(explanation, ok));
+    const Vec2 reach = explanation.size().centre();
+    EXPECT_TRUE(std::abs(explanation.screen.x - page.screen.x) <= half.x - reach.x &&
+                std::abs(explanation.screen.y - page.screen.y) <= half.y - reach.y);
+    EXPECT_NEAR(reach.x / reach.y, 330.0 / 180, 1e-9);
+  }
 }
 
 TEST(Versus, Player2DragsTheBarrelUpAndTheLeverDownAndCannotPause) {
