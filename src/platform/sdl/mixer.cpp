@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/soft_limiter.h"
 
@@ -50,10 +51,10 @@ bool SoundDevice::open() {
   const std::string why = opened ? "" : SDL_GetError();
   if (!opened && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (!tried_) {
-    // SDL's last resort writes lines of its own on standard error each time that it finds no sound
-    // card, and so does its PipeWire driver when PipeWire is not set up; so later tries ask only
-    // for the driver that opened first, if any, and the PulseAudio service that SDL picks first
-    // (as PipeWire offers too). The player's SDL_AUDIODRIVER still comes before these.
+    // SDL's ALSA driver writes lines of its own on standard error each time that it finds no sound
+    // card, and its PipeWire driver does where PipeWire is not set up; so later tries ask only for
+    // the driver that opened first, if any, and for PulseAudio, which SDL tries first and which
+    // PipeWire serves as well. The player's SDL_AUDIODRIVER still comes before these.
     tried_ = true;
     std::string drivers = "pulseaudio";
     if (opened) drivers = SDL_GetCurrentAudioDriver() + ("," + drivers);
@@ -79,7 +80,13 @@ Mixer::Mixer(std::filesystem::path assets, Console console, std::unique_ptr<Soun
     silent_ = true;
     nextTry_ = Clock::now() + retryAfter;
   }
-  keeper_ = std::thread{&Mixer::keep, this};
+  keeper_ = SDL_CreateThread(
+      [](void* mixer) {
+        static_cast<Mixer*>(mixer)->keep();
+        return 0;
+      },
+      "sound device", this);
+  if (!keeper_) throw std::runtime_error{std::string{"No thread for the sound: "} + SDL_GetError()};
 }
 
 Mixer::~Mixer() {
@@ -88,7 +95,7 @@ Mixer::~Mixer() {
     quitting_ = true;
   }
   changed_.notify_all();
-  keeper_.join();
+  SDL_WaitThread(keeper_, nullptr);
   if (device_ == Device::open) {
     SDL_DelEventWatch(heard, this);
     release();

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -18,6 +17,7 @@
 struct Mix_Chunk;
 struct _Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer names its music so
 union SDL_Event;
+struct SDL_Thread;
 
 namespace kingfall::sdl {
 
@@ -128,7 +128,9 @@ class Mixer : public Speaker {
   std::mutex consoleMutex_;
   std::set<std::string> named_;  // the sounds that the console has heard of
 
-  std::thread keeper_;  // last, to start once the rest is ready
+  // An SDL thread, since SDL frees what it keeps for each of its own threads (its error's text)
+  // when the thread ends. Last, to start once the rest is ready.
+  SDL_Thread* keeper_ = nullptr;
 };
 
 }  // namespace kingfall::sdl
