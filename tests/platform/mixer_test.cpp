@@ -80,7 +80,9 @@ std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double se
   std::ifstream input{file, std::ios::binary};
   const std::string raw{std::istreambuf_iterator<char>{input}, {}};
   std::vector<float> samples;
-  if (format == AUDIO_F32SYS) {
+  if (raw.empty()) {
+    // The device closed before it wrote a buffer.
+  } else if (format == AUDIO_F32SYS) {
     samples.resize(raw.size() / sizeof(float));
     std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
   } else if (format == AUDIO_S16SYS) {
