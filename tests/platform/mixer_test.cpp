@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -30,13 +32,15 @@ const fs::path& assets() {
 }
 
 // While it lives, SDL's sound goes through this driver, and the disk driver's into `file`, faster
-// than the clock.
+// than the clock unless it keeps a device's pace.
 class SoundDriver {
  public:
-  SoundDriver(const char* driver, const fs::path& file) {
+  enum class Pace { fast, device };
+
+  SoundDriver(const char* driver, const fs::path& file, Pace pace = Pace::fast) {
     setenv("SDL_AUDIODRIVER", driver, 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);  // milliseconds for each buffer
+    if (pace == Pace::fast) setenv("SDL_DISKAUDIODELAY", "1", 1);  // milliseconds for each buffer
   }
   SoundDriver(const SoundDriver&) = delete;
   SoundDriver& operator=(const SoundDriver&) = delete;
@@ -65,7 +69,8 @@ std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double se
     const auto bytes =
         static_cast<std::uintmax_t>(seconds * frequency * channels) * SDL_AUDIO_BITSIZE(format) / 8;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds{30};
-    while (!fs::exists(file) || fs::file_size(file) < bytes) {
+    // A mixer that has closed its device (with nothing that could sound) writes no more.
+    while (mixer.deviceOpen() && (!fs::exists(file) || fs::file_size(file) < bytes)) {
       if (std::chrono::steady_clock::now() > giveUp) break;
       std::this_thread::sleep_for(std::chrono::milliseconds{5});
     }
@@ -75,7 +80,9 @@ std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double se
   std::ifstream input{file, std::ios::binary};
   const std::string raw{std::istreambuf_iterator<char>{input}, {}};
   std::vector<float> samples;
-  if (format == AUDIO_F32SYS) {
+  if (raw.empty()) {
+    // The device closed before it wrote a buffer.
+  } else if (format == AUDIO_F32SYS) {
     samples.resize(raw.size() / sizeof(float));
     std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
   } else if (format == AUDIO_S16SYS) {
@@ -209,6 +216,151 @@ TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsole) {
                                               line("music_none.wav"), line("folder.wav"),
                                               line("music_folder.wav")));
   }
+}
+
+// Waits, for a while, for what the mixer does on its own thread.
+bool eventually(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  return true;
+}
+
+// The music that the mixer plays has reached where it would have, had it played on from `since`,
+// but for SDL_mixer, which seeks in a wav file to whole seconds only.
+void expectMusicFrom(std::chrono::steady_clock::time_point since) {
+  ASSERT_EQ(Mix_PlayingMusic(), 1);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - since;
+  EXPECT_NEAR(Mix_GetMusicPosition(nullptr), std::fmod(elapsed.count(), Mix_MusicDuration(nullptr)),
+              0.8);
+}
+
+constexpr auto longEffect = "sounds/victory_yell.wav";  // still sounding when the test looks
+
+TEST(Mixer, ClosesTheDeviceWhileNothingCanSoundAndOpensItForTheNextSound) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
+  sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
+  const auto musicSince = std::chrono::steady_clock::now();
+  mixer.playMusic("sounds/bgmusic.wav", 0ms);
+  mixer.setMasterVolume(0);
+  // The stream is gone, not only quiet.
+  ASSERT_TRUE(eventually([&] { return !mixer.deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
+
+  std::this_thread::sleep_for(std::chrono::seconds{2});  // the music plays on unheard
+  mixer.setMasterVolume(1);
+  mixer.play(longEffect);
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+  expectMusicFrom(musicSince);
+}
+
+// Stands in for the machine's device. It opens SDL's, as the game's device does, but fails while
+// the test's sound server is down, and waits while the test holds it.
+struct DeviceControl {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool serverUp = true;
+  bool held = false;
+  bool heldTooLong = false;  // so the test did not let go in time
+  int tries = 0;
+};
+
+class StandInDevice : public sdl::SoundDevice {
+ public:
+  explicit StandInDevice(std::shared_ptr<DeviceControl> control) : control_(std::move(control)) {}
+
+  bool open() override {
+    std::unique_lock lock{control_->mutex};
+    ++control_->tries;
+    control_->changed.notify_all();
+    if (!control_->changed.wait_for(lock, std::chrono::seconds{10},
+                                    [&] { return !control_->held; })) {
+      control_->heldTooLong = true;
+    }
+    if (!control_->serverUp) {
+      SDL_SetError("the sound server is down");
+      return false;
+    }
+    lock.unlock();
+    return SoundDevice::open();
+  }
+
+ private:
+  std::shared_ptr<DeviceControl> control_;
+};
+
+enum class Outage { whilePlaying, fromTheStart };
+
+class ASoundDeviceThatComesBack : public testing::TestWithParam<Outage> {};
+INSTANTIATE_TEST_SUITE_P(, ASoundDeviceThatComesBack,
+                         testing::Values(Outage::whilePlaying, Outage::fromTheStart));
+
+TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
+  const auto control = std::make_shared<DeviceControl>();
+  const auto withControl = [&](const std::function<void()>& change) {
+    const std::scoped_lock lock{control->mutex};
+    change();
+    control->changed.notify_all();
+  };
+  control->serverUp = GetParam() == Outage::whilePlaying;
+  std::mutex consoleMutex;
+  std::vector<std::string> console;
+  sdl::Mixer mixer{assets(),
+                   [&](const std::string& line) {
+                     const std::scoped_lock lock{consoleMutex};
+                     console.push_back(line);
+                   },
+                   std::make_unique<StandInDevice>(control)};
+  mixer.load(longEffect);
+  const auto musicSince = std::chrono::steady_clock::now();
+  mixer.playMusic("sounds/bgmusic.wav", 1300ms);
+  int failedTries = 1;
+  if (GetParam() == Outage::whilePlaying) {
+    ASSERT_TRUE(mixer.deviceOpen());
+    std::this_thread::sleep_for(std::chrono::milliseconds{500});
+    withControl([&] { control->serverUp = false; });
+    SDL_Event removed{};
+    removed.type = SDL_AUDIODEVICEREMOVED;
+    SDL_PushEvent(&removed);
+    failedTries = 2;  // and the one at once after it
+  }
+  // It tries again now and then, and only the first failure is told.
+  const auto tried = [&](int tries) {
+    return eventually([&] {
+      const std::scoped_lock lock{control->mutex};
+      return control->tries >= tries;
+    });
+  };
+  ASSERT_TRUE(tried(failedTries + 1));
+  EXPECT_FALSE(mixer.deviceOpen());
+
+  // The server comes back, and is slow to let the mixer in; the game's calls do not wait for it.
+  withControl([&] {
+    control->serverUp = true;
+    control->held = true;
+  });
+  ASSERT_TRUE(tried(failedTries + 2));
+  mixer.play(longEffect);
+  mixer.load("sounds/brickboom.wav");
+  mixer.setMasterVolume(1);
+  withControl([&] { control->held = false; });
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  EXPECT_FALSE(control->heldTooLong);
+  EXPECT_EQ(Mix_Playing(-1), 1) << "what was played while it opened";
+  expectMusicFrom(musicSince);
+
+  const std::scoped_lock lock{consoleMutex};
+  using testing::HasSubstr;
+  EXPECT_THAT(console, testing::ElementsAre(
+                           HasSubstr(GetParam() == Outage::whilePlaying ? "Lost the sound device"
+                                                                        : "No sound device"),
+                           HasSubstr("has sound")));
 }
 
 }  // namespace
