@@ -1,7 +1,9 @@
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "support/devices.h"
 #include "support/playthrough.h"
@@ -128,8 +130,11 @@ TEST(Popups, OfOneSpotStandApartWithTheCameraAtAnyHeight) {
 void expectWholeAndClearOfTheHeadUpDisplay(Playthrough& game, const std::string& image,
                                            const std::string& where) {
   const auto isHud = [](const SeenObject& object) {
-    static const std::regex hud{"score_border|soundBtn|muteBtn|pauseBtn|resumeBtn"};
-    return object.image() && std::regex_search(object.image()->path, hud);
+    constexpr std::array<std::string_view, 5> hud{"score_border", "soundBtn", "muteBtn", "pauseBtn",
+                                                  "resumeBtn"};
+    return object.image() && std::ranges::any_of(hud, [&](std::string_view name) {
+             return object.image()->path.find(name) != std::string::npos;
+           });
   };
   const std::vector<SeenObject> hud = game.objects(isHud);
   ASSERT_EQ(hud.size(), 5) << where;
