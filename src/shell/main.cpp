@@ -22,18 +22,16 @@ void sayOnStandardError(const std::string& text) {
   kingfall::writeLine(STDERR_FILENO, "kingfall: " + text);
 }
 
-// Whoever started the game from the desktop's menus sees no console, so a box says it too.
-int refuse(const std::string& text) {
-  sayOnStandardError(text);
-  kingfall::sdl::showMessageBox("Kingfall", text);
-  return EXIT_FAILURE;
-}
-
-// What becomes of their progress, when it is not being saved: in a box as in the console, since
-// whoever started the game from the desktop's menus sees no console.
+// Whoever started the game from the desktop's menus sees no console, so a box says it too: what
+// ends the game, and what becomes of their progress when it is not being saved.
 void tellThePlayer(const std::string& text) {
   sayOnStandardError(text);
   kingfall::sdl::showMessageBox("Kingfall", text);
+}
+
+int refuse(const std::string& text) {
+  tellThePlayer(text);
+  return EXIT_FAILURE;
 }
 
 // Two copies on one folder would save over each other's progress, so the later one leaves.
