@@ -46,10 +46,12 @@ bool openMixer() {
 
 bool SoundDevice::open() {
   // Each opening starts SDL's sound afresh, which then connects anew to a sound server that has
-  // been restarted, or has started since.
+  // been restarted, or has started since. What a failed opening left is ended only here, at the
+  // next try, since ending it waits up to a tenth of a second for SDL's thread that watches for
+  // devices, and the first try is made as the game starts.
+  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
   const std::string why = opened ? "" : SDL_GetError();
-  if (!opened && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (!tried_) {
     // SDL's ALSA driver writes lines of its own on standard error each time that it finds no sound
     // card, and its PipeWire driver does where PipeWire is not set up; so later tries ask only for
