@@ -43,12 +43,8 @@ status_at_end() {
   fail "it did not end"
 }
 
-# The menu's first entry writes the save file, which tells us that it is up.
-mute_then() {
-  rm -f "$save"
-  "$1" &
-  pid=$!
-  shift
+# The menu's first entry writes the save file, which tells us that it is up; then finds its window.
+await_menu() {
   for tries in $(seq 300); do
     [[ -f $save ]] && break
     kill -0 $pid || fail "the game ended by itself"
@@ -56,6 +52,14 @@ mute_then() {
     sleep 0.1
   done
   window=$(xdotool search --name '^Kingfall$')
+}
+
+mute_then() {
+  rm -f "$save"
+  "$1" &
+  pid=$!
+  shift
+  await_menu
   xdotool mousemove --window "$window" 1086 590 click 1
   # Long enough for the click to count, and sooner than the record would save itself.
   sleep 0.6
@@ -221,13 +225,7 @@ closing_on_a_stalled_disk() {
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
     SDL_AUDIODRIVER=dummy "$game" >/dev/null &
   pid=$!
-  for tries in $(seq 300); do
-    [[ -f $save ]] && break
-    kill -0 $pid || fail "the game ended by itself"
-    ((tries < 300)) || fail "the game never saved"
-    sleep 0.1
-  done
-  window=$(xdotool search --name '^Kingfall$')
+  await_menu
   touch "$work/stall"
   xdotool mousemove --window "$window" 1086 590 click 1
   sleep 0.6
