@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -123,6 +125,24 @@ std::string serialise(const Fields& fields) {
   return json.dump(1) + '\n';
 }
 
+std::size_t digestOf(std::string_view bytes) {
+  return std::hash<std::string_view>{}(bytes);
+}
+
+// A regular file's bytes, up to one more than it should hold.
+std::string bytesOf(const Descriptor& file, off_t size, const fs::path& path) {
+  std::string bytes;
+  char chunk[1 << 16];
+  while (bytes.size() <= static_cast<std::size_t>(size)) {
+    const ssize_t count = pread(file.get(), chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+    if (count == 0) break;
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) fail("cannot read " + path.string());
+    bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
 // Makes a file of our own beside the record, never through a link. Whatever a copy that was killed
 // while saving left under the usual name goes; a folder there stays, and another name is used.
 Descriptor createTemporary(const fs::path& record, fs::path& temporary) {
@@ -132,7 +152,8 @@ Descriptor createTemporary(const fs::path& record, fs::path& temporary) {
 
   std::random_device random;
   for (int attempt = 0;; ++attempt) {
-    Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    // Read too, to know it by its bytes once it is the record.
+    Descriptor file{open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)};
     if (file.get() >= 0) return file;
     if (errno != EEXIST || attempt == 10) fail("cannot make " + temporary.string());
@@ -169,6 +190,12 @@ Fields SaveFile::read() {
   if (!path_) return {};
   Reading reading = readText(*path_);
   own_ = std::move(reading.file);
+  ownWas_.reset();
+  struct stat info {};
+  if (own_ && fstat(own_.get(), &info) == 0) {
+    ownWas_ = Likeness{info.st_size, info.st_mtim, std::nullopt};
+    if (reading.outcome == Reading::Outcome::read) ownWas_->digest = digestOf(reading.text);
+  }
   switch (reading.outcome) {
     case Reading::Outcome::absent:
       return {};
@@ -221,14 +248,25 @@ SaveOutcome SaveFile::write(const Fields& fields) {
                     " has been replaced since this copy last read or saved it, by another copy "
                     "of the game or by someone else");
     }
+    // As by a copy that writes over the file in place, or an editor.
+    if (there && !ownIsAsItWas()) {
+      return refuse(path_->string() +
+                    " has been written over since this copy last read or saved it, by another "
+                    "copy of the game or by someone else");
+    }
     const bool replacing = there && S_ISREG(record.st_mode);
     if (asideBecause_) putAside(*asideBecause_);
     Descriptor file = createTemporary(*path_, temporary);
     if (replacing) fchmod(file.get(), record.st_mode & 07777);
-    writeAndSync(file, temporary, serialise(fields));
+    const std::string text = serialise(fields);
+    writeAndSync(file, temporary, text);
     fs::rename(temporary, *path_);
     temporary.clear();
     own_ = std::move(file);
+    struct stat info {};
+    ownWas_.reset();
+    if (fstat(own_.get(), &info) == 0)
+      ownWas_ = Likeness{info.st_size, info.st_mtim, digestOf(text)};
     syncFolder(path_->parent_path());
     failing_ = false;
     return {};
@@ -245,8 +283,26 @@ SaveOutcome SaveFile::refuse(std::string why) {
   refusedBecause_ = std::move(why);
   // A folder locked in the place of this one's is another copy's to start in.
   folder_.reset();
-  own_ = Descriptor{};
+  letGoOfOwn();
   return {SaveOutcome::Kind::refused, *refusedBecause_};
+}
+
+void SaveFile::letGoOfOwn() {
+  own_ = Descriptor{};
+  ownWas_.reset();
+}
+
+bool SaveFile::ownIsAsItWas() const {
+  struct stat now {};
+  if (!ownWas_ || fstat(own_.get(), &now) != 0 || now.st_size != ownWas_->size ||
+      now.st_mtim.tv_sec != ownWas_->changed.tv_sec ||
+      now.st_mtim.tv_nsec != ownWas_->changed.tv_nsec) {
+    return false;
+  }
+  if (!ownWas_->digest) return true;
+  // A write within the same tick of the clock, or one that set the time back, leaves the time of
+  // the last change to its bytes as it was.
+  return digestOf(bytesOf(own_, ownWas_->size, *path_)) == *ownWas_->digest;
 }
 
 void SaveFile::putAside(const std::string& why) {
@@ -257,7 +313,7 @@ void SaveFile::putAside(const std::string& why) {
       aside = path_->string() + ".damaged-" + std::to_string(++number);
     } while (isThere(aside));
     fs::rename(*path_, aside);
-    own_ = Descriptor{};
+    letGoOfOwn();
     console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
              aside.filename().string());
   }

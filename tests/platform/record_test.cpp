@@ -466,6 +466,41 @@ TEST_F(Saving, SavesOnlyOverTheRecordThatItReadOrWrote) {
   }
 }
 
+// Written over in place, the record is the same file as before, as cp, the shell and many editors
+// leave it: the player's, put back by hand, which no save may lose.
+TEST_F(Saving, SavesNothingOverARecordWrittenOverInPlace) {
+  const std::vector<std::pair<std::string, std::function<void()>>> writes{
+      {"a digit changed",
+       [&] {
+         const std::string text = contentOf(path);
+         const int record = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+         ASSERT_EQ(pwrite(record, "7", 1, static_cast<off_t>(text.find_last_of("01"))), 1);
+         close(record);
+       }},
+      {"emptied and written afresh", [&] { std::ofstream{path} << R"({"wins": 7})"; }},
+      {"added to",
+       [&] {
+         std::ofstream{path, std::ios::app} << ' ';
+       }},
+  };
+  for (const auto& [what, write] : writes) {
+    for (const bool savedSince : {false, true}) {
+      const std::string when = what + (savedSince ? ", after a save" : ", after the start");
+      console.clear();
+      ASSERT_EQ(file().write({{"wins", 0}}), SaveOutcome{});
+      SaveFile record = file();
+      record.read();
+      if (savedSince) ASSERT_EQ(record.write({{"wins", 1}}), SaveOutcome{}) << when;
+      write();
+      const std::string restored = contentOf(path);
+      EXPECT_EQ(record.write({{"wins", 2}}).kind, SaveOutcome::Kind::refused) << when;
+      EXPECT_EQ(contentOf(path), restored) << when;
+      EXPECT_THAT(console, ElementsAre(HasSubstr("written over"))) << when;
+      fs::remove(path);
+    }
+  }
+}
+
 // The thread writes in its own time. This waits for it generously; it measures nothing.
 bool appears(const fs::path& file) {
   for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
