@@ -98,6 +98,9 @@ std::optional<Parsed> parse(const std::string& text) {
   // With long double, one field such as 1e999 does not make the whole file unreadable.
   using WideJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                         std::uint64_t, long double>;
+  // The parser would stop at a NUL as at the end, and drop whatever came after it unseen; no save
+  // of ours has one.
+  if (text.find('\0') != std::string::npos) return std::nullopt;
   const auto json = WideJson::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
 

@@ -120,7 +120,9 @@ TEST_F(Saving, NeverOverwritesADamagedFile) {
     fillRecordDefaults(real);
   }
   const std::string whole = contentOf(path);
-  std::vector<std::string> damaged{"not JSON", "[1, 2]", "42", std::string(64, '\0')};
+  // The parser takes a NUL for the end of its text.
+  std::vector<std::string> damaged{"not JSON", "[1, 2]", "42", std::string(64, '\0'),
+                                   whole + std::string(1, '\0') + "garbage"};
   for (std::size_t size = 0; size <= whole.rfind('}'); ++size)
     damaged.push_back(whole.substr(0, size));
 
