@@ -4,11 +4,13 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -76,11 +78,12 @@ class Relay {
   }
 
  private:
-  // A longer line goes on in pieces of this size.
-  static constexpr std::size_t longestLine = 4096;
+  // A longer line is dropped whole: no line of the game's, nor any library's, comes near it.
+  static constexpr std::size_t longestLine = 1 << 16;
 
   void run() {
     std::string line;
+    bool dropping = false;  // the rest of a line that was too long
     for (bool finishing = false, open = true; open && !finishing;) {
       pollfd ready[] = {
           {.fd = reading_.get(), .events = POLLIN, .revents = 0},
@@ -93,8 +96,14 @@ class Relay {
       ssize_t count = 0;
       while ((count = read(reading_.get(), buffer, sizeof buffer)) > 0) {
         for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
-          line += byte;
-          if (byte == '\n' || line.size() == longestLine) hand(std::exchange(line, {}));
+          if (!dropping) line += byte;
+          if (byte == '\n') {
+            if (!dropping) hand(std::exchange(line, {}));
+            dropping = false;
+          } else if (line.size() == longestLine) {
+            line.clear();
+            dropping = true;
+          }
         }
       }
       // Every writing end has gone.
@@ -137,6 +146,16 @@ class Relay {
 std::vector<std::unique_ptr<Relay>>& relays() {
   static auto& all = *new std::vector<std::unique_ptr<Relay>>;
   return all;
+}
+
+// Whether a pipe has room for so many bytes; true of anything else.
+bool hasRoomFor(int descriptor, std::size_t bytes) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || !S_ISFIFO(info.st_mode)) return true;
+  const int size = fcntl(descriptor, F_GETPIPE_SZ);
+  int held = 0;
+  return size >= 0 && ioctl(descriptor, FIONREAD, &held) == 0 &&
+         bytes <= static_cast<std::size_t>(size - held);
 }
 
 void finishRelays() {
@@ -184,6 +203,8 @@ void writeLine(int descriptor, std::string_view line) {
   // not at all.
   pollfd stream{.fd = descriptor, .events = POLLOUT, .revents = 0};
   if (poll(&stream, 1, 0) != 1 || (stream.revents & POLLOUT) == 0) return;
+  // A longer one it would take in part, as far as it has room.
+  if (whole.size() > PIPE_BUF && !hasRoomFor(descriptor, whole.size())) return;
   [[maybe_unused]] const ssize_t written = write(descriptor, whole.data(), whole.size());
 }
 

@@ -112,7 +112,7 @@ class StandardStreamsOnASocket : public testing::TestWithParam<int> {
   // What the socket holds now, and what comes within a second, message by message.
   static std::vector<std::string> messages(int socket) {
     std::vector<std::string> all;
-    char buffer[4096];
+    char buffer[1 << 17];
     pollfd ready{.fd = socket, .events = POLLIN, .revents = 0};
     while (poll(&ready, 1, 1000) == 1) {
       const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
@@ -123,6 +123,9 @@ class StandardStreamsOnASocket : public testing::TestWithParam<int> {
   }
 
   bool byMessage() const { return GetParam() != SOCK_STREAM; }
+
+  // Longer than a page, which the relay reads at a time.
+  static std::string longLine() { return std::string(10000, 'y'); }
 };
 
 INSTANTIATE_TEST_SUITE_P(, StandardStreamsOnASocket, testing::Values(SOCK_STREAM, SOCK_DGRAM),
@@ -146,6 +149,7 @@ TEST_P(StandardStreamsOnASocket, ThatIsFullAndUnreadDropWholeLinesAndHoldUpNoWri
     std::string faults;
     // Far more than any pipe holds.
     for (int line = 0; line < 20000; ++line) {
+      if (line % 100 == 0) writeLine(STDOUT_FILENO, longLine());
       writeLine(STDOUT_FILENO, "a console line");
       writeLine(STDERR_FILENO, "kingfall: a failure");
       // As libraries write theirs, in pieces.
@@ -166,11 +170,12 @@ TEST_P(StandardStreamsOnASocket, ThatIsFullAndUnreadDropWholeLinesAndHoldUpNoWri
     for (const std::string& message : messages(console)) read += message;
 
     const std::set<std::string> written{"a console line", "kingfall: a failure",
-                                        "a library's warning", "kingfall: room at last"};
+                                        "a library's warning", "kingfall: room at last",
+                                        longLine()};
     std::istringstream lines{read};
     std::string last;
     for (std::string line; std::getline(lines, line); last = line) {
-      if (!written.contains(line)) faults += "a line was broken: " + line + "; ";
+      if (!written.contains(line)) faults += "a line was broken: " + line.substr(0, 80) + "; ";
     }
     if (last != "kingfall: room at last") faults += "a line was lost once there was room; ";
     return faults;
@@ -188,6 +193,7 @@ TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
       settleStandardStreams();
       for (int line = 0; line < 100; ++line) {
         writeLine(line % 2 == 0 ? STDOUT_FILENO : STDERR_FILENO, "line " + std::to_string(line));
+        if (line == 50) writeLine(STDERR_FILENO, longLine());
       }
       std::exit(EXIT_SUCCESS);
     }
@@ -200,8 +206,11 @@ TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
       read += message;
     }
     std::string expected;
-    for (int line = 0; line < 100; ++line) expected += "line " + std::to_string(line) + '\n';
-    if (read != expected) faults += "the console got: " + read;
+    for (int line = 0; line < 100; ++line) {
+      expected += "line " + std::to_string(line) + '\n';
+      if (line == 50) expected += longLine() + '\n';
+    }
+    if (read != expected) faults += "the console got: " + read.substr(0, 1000);
     return faults;
   });
   EXPECT_EQ(said, "");
