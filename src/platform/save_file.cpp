@@ -236,10 +236,7 @@ SaveOutcome SaveFile::write(const Fields& fields) {
   try {
     fs::create_directories(path_->parent_path());
     // Saving on, now or once that copy has gone, would lose its progress to this one's.
-    if (!folder_->isOurs()) {
-      return refuse("the save folder " + path_->parent_path().string() +
-                    " was deleted or replaced, and another copy of the game saves there now");
-    }
+    if (auto why = folder_->whyNotOurs()) return refuse(std::move(*why));
     // The file held open is the one that this last read or wrote, which no file made later can
     // pass for.
     const Descriptor there = pin(*path_);
