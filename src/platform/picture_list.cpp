@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/folders.h"
+
 namespace kingfall {
 
 namespace fs = std::filesystem;
@@ -123,8 +125,15 @@ PictureFile::PictureFile(fs::path file)
   // With the length and the name of the chunk after the header.
   std::array<unsigned char, afterHeader + 8> start{};
   std::array<unsigned char, pngEnd.size()> end{};
-  if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      !read(descriptor, 0, start) || !read(descriptor, status.st_size - off_t{end.size()}, end) ||
+  if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+    why_ = whyUnreachable(errno);
+    return;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    why_ = kindOfFile(status.st_mode) + ", not a PNG file";
+    return;
+  }
+  if (!read(descriptor, 0, start) || !read(descriptor, status.st_size - off_t{end.size()}, end) ||
       !holdsAt(start, pngSignature) || !holdsAt(start, headerChunk, pngSignature.size()) ||
       end != pngEnd) {
     return;
@@ -155,7 +164,7 @@ std::string PictureFile::fault() const {
   if (state_ == State::tooLarge) {
     return file_.string() + ": " + sizeOf(*this) + " pixels, more than the game draws";
   }
-  return file_.string() + ": missing, or not a whole PNG file";
+  return file_.string() + ": " + why_;
 }
 
 std::FILE* PictureFile::stream() {

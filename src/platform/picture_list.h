@@ -50,6 +50,7 @@ class PictureFile {
   Descriptor descriptor_;  // until the stream takes it
   std::FILE* stream_ = nullptr;
   State state_ = State::unreadable;
+  std::string why_ = "not a whole PNG file";  // where it is unreadable
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
 };
