@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -158,6 +159,15 @@ bool hasRoomFor(int descriptor, std::size_t bytes) {
          bytes <= static_cast<std::size_t>(size - held);
 }
 
+// Whether the descriptor is a terminal that would stop this process for writing to it, were the
+// signal for that not ignored: one whose job in the foreground is another's.
+bool stopsBackgroundWriters(int descriptor) {
+  termios settings{};
+  if (tcgetattr(descriptor, &settings) != 0 || (settings.c_lflag & TOSTOP) == 0) return false;
+  const pid_t foreground = tcgetpgrp(descriptor);
+  return foreground > 0 && foreground != getpgrp();
+}
+
 void finishRelays() {
   for (const auto& relay : relays()) relay->finish();
 }
@@ -173,6 +183,9 @@ void settleStandardStreams() {
     if (opened >= 0 && opened != stream) close(opened);
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A terminal that stops its background jobs when they write would stop the game, frozen, at its
+  // first line: the game's own lines are dropped there instead, and a library's goes through.
+  if (isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) std::signal(SIGTTOU, SIG_IGN);
 
   struct stat output {};
   struct stat error {};
@@ -197,6 +210,7 @@ void settleStandardStreams() {
 }
 
 void writeLine(int descriptor, std::string_view line) {
+  if (stopsBackgroundWriters(descriptor)) return;
   std::string whole{line};
   whole += '\n';
   // A stream that waits says here whether it has room. A pipe takes a line of up to a page whole or

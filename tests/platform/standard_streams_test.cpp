@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -90,6 +94,52 @@ TEST(StandardStreams, ThatAreFullDropWholeLinesAndHoldUpNoWriter) {
     const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
     if (std::string(buffer, std::max(count, ssize_t{0})) != "a console line\n") {
       faults += "a line was not written once there was room; ";
+    }
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+// A game started in the background from a terminal that stops its background jobs when they write,
+// as `stty tostop` makes it, and one brought to the foreground.
+TEST(StandardStreams, OnATerminalThatStopsBackgroundWritersDropTheGamesLinesThere) {
+  const auto said = inChildProcess(std::nullopt, [] {
+    alarm(10);
+    int terminal = -1;
+    int other = -1;
+    if (openpty(&terminal, &other, nullptr, nullptr, nullptr) != 0) return std::string{"no pty"};
+    // The session leader, whose terminal it becomes, and whose job is in the foreground.
+    if (setsid() < 0 || ioctl(other, TIOCSCTTY, 0) != 0) return std::string{"no terminal"};
+    termios settings{};
+    tcgetattr(other, &settings);
+    settings.c_lflag |= TOSTOP;
+    tcsetattr(other, TCSANOW, &settings);
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+
+    std::string faults;
+    for (const bool background : {true, false}) {
+      const pid_t game = fork();
+      if (game == 0) {
+        if (background) setpgid(0, 0);
+        dup2(other, STDOUT_FILENO);
+        settleStandardStreams();
+        writeLine(STDOUT_FILENO, "a console line");
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(game, &status, WUNTRACED);
+      if (WIFSTOPPED(status)) {
+        faults += "the game was stopped; ";
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+      }
+      char buffer[256];
+      const ssize_t count = read(terminal, buffer, sizeof buffer);
+      const std::string shown(buffer, static_cast<std::size_t>(std::max(count, ssize_t{0})));
+      if (background && !shown.empty()) faults += "a line was written in the background; ";
+      if (!background && shown.find("a console line") == std::string::npos) {
+        faults += "no line in the foreground; ";
+      }
     }
     return faults;
   });
