@@ -400,6 +400,32 @@ TEST_F(SavingInAFolderOfItsOwn, SavesNothingMoreOnceAnotherCopyHasTheFolderAndSa
                                          HasSubstr("another copy"))));
 }
 
+// As a folder that may be written but not read, whose .lock is a link: a second copy could save
+// there unseen.
+TEST_F(SavingInAFolderOfItsOwn, SavesNothingInAFolderInItsPlaceThatCannotBeLocked) {
+  fs::permissions(folder.path(), fs::perms::all);
+  const auto said = inChildProcess(plainUser(), [this] {
+    std::string wrong;
+    const FolderLock lock{saves};
+    SaveFile record = file();
+    if (record.write({{"wins", 1}}) != SaveOutcome{}) wrong += "the first save failed; ";
+    fs::remove_all(saves);
+    fs::create_directory(saves);
+    fs::create_symlink("nowhere", saves / ".lock");
+    fs::permissions(saves, static_cast<fs::perms>(0333));
+    const SaveOutcome outcome = record.write({{"wins", 2}});
+    if (outcome.kind != SaveOutcome::Kind::refused ||
+        outcome.why.find("locked") == std::string::npos) {
+      wrong += "not refused: " + outcome.why + "; ";
+    }
+    if (fs::exists(path)) wrong += "saved; ";
+    fs::permissions(saves, fs::perms::owner_all);
+    return wrong;
+  });
+  if (!said) GTEST_SKIP() << "cannot become a plain user";
+  EXPECT_EQ(*said, "");
+}
+
 // What a copy that was let in once this one's folder had gone leaves behind: its whole record.
 TEST_F(SavingInAFolderOfItsOwn, SavesNothingOverTheRecordThatAnotherCopyLeftInItsPlace) {
   const std::vector<std::pair<std::string, std::function<fs::path()>>> happenings{
