@@ -97,7 +97,7 @@ TEST(DocumentsFolder, IsNoneAndSaysSoWithoutHomeOrPasswordEntry) {
 // Swapped while the game runs, the file is named, and so is what stands in its place.
 TEST(Assets, ThatCannotBeReadAreNamedWithWhatStandsInTheirPlace) {
   const TemporaryFolder assets;
-  const fs::path folder = assets.path();
+  const fs::path& folder = assets.path();
   std::ofstream{folder / "file.png"} << "picture";
   ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
   fs::create_symlink("/dev/null", folder / "device.png");
@@ -114,8 +114,8 @@ TEST(Assets, ThatCannotBeReadAreNamedWithWhatStandsInTheirPlace) {
             "The asset " + (folder / "folder.png").string() + " is a folder, not a file"},
            {"loop.png", "The asset " + (folder / "loop.png").string() + " is a loop of links"},
        }) {
-    EXPECT_THAT([&] { requireAsset(folder, name); },
-                testing::ThrowsMessage<std::runtime_error>(testing::StrEq(said)));
+    const auto require = [&folder, &name = name] { requireAsset(folder, name); };
+    EXPECT_THAT(require, testing::ThrowsMessage<std::runtime_error>(testing::StrEq(said)));
   }
 }
 
