@@ -26,8 +26,19 @@ namespace fs = std::filesystem;
 // only hold up the start.
 constexpr off_t largestSave = 1 << 20;
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::system_error{errno, std::generic_category(), what};
+// The system's words for what went wrong, but for a loop of links, which it calls too many levels
+// of them.
+class PlainWords : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "save"; }
+  std::string message(int error) const override {
+    return error == ELOOP ? "a loop of links stands in the way" : std::strerror(error);
+  }
+};
+
+[[noreturn]] void fail(const std::string& what, int error = errno) {
+  static const PlainWords words;
+  throw std::system_error{error, words, what};
 }
 
 bool isDenial(int error) {
@@ -234,7 +245,9 @@ SaveOutcome SaveFile::write(const Fields& fields) {
   if (!path_) return {};
   fs::path temporary;
   try {
-    fs::create_directories(path_->parent_path());
+    std::error_code error;
+    fs::create_directories(path_->parent_path(), error);
+    if (error) fail("cannot make the folder " + path_->parent_path().string(), error.value());
     // Saving on, now or once that copy has gone, would lose its progress to this one's.
     if (auto why = folder_->whyNotOurs()) return refuse(std::move(*why));
     // The file held open is the one that this last read or wrote, which no file made later can
@@ -260,7 +273,7 @@ SaveOutcome SaveFile::write(const Fields& fields) {
     if (replacing) fchmod(file.get(), record.st_mode & 07777);
     const std::string text = serialise(fields);
     writeAndSync(file, temporary, text);
-    fs::rename(temporary, *path_);
+    if (rename(temporary.c_str(), path_->c_str()) != 0) fail("cannot write " + path_->string());
     temporary.clear();
     own_ = std::move(file);
     struct stat info {};
@@ -312,7 +325,7 @@ void SaveFile::putAside(const std::string& why) {
     do {
       aside = path_->string() + ".damaged-" + std::to_string(++number);
     } while (isThere(aside));
-    fs::rename(*path_, aside);
+    if (rename(path_->c_str(), aside.c_str()) != 0) fail("cannot put aside " + path_->string());
     letGoOfOwn();
     console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
              aside.filename().string());

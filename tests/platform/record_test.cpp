@@ -279,6 +279,14 @@ TEST_F(Saving, WaitsForAFolderThatCannotBeMadeYet) {
   data.set("wins", 1);
   data.advance(1s);
   EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
+  // Said in the game's words, for a player to read.
+  fs::remove(obstacle);
+  fs::create_symlink(obstacle.filename(), obstacle);
+  EXPECT_THAT(
+      file().write({{"wins", 1}}),
+      testing::Field(&SaveOutcome::why,
+                     testing::StrEq("cannot make the folder " + path.parent_path().string() +
+                                    ": a loop of links stands in the way")));
   fs::remove(obstacle);
   data.advance(1s);
   EXPECT_EQ(onDisk().at("wins"), 1);
