@@ -526,7 +526,9 @@ TEST_F(Saving, SavesNothingOverARecordWrittenOverInPlace) {
       ASSERT_EQ(file().write({{"wins", 0}}), SaveOutcome{});
       SaveFile record = file();
       record.read();
-      if (savedSince) ASSERT_EQ(record.write({{"wins", 1}}), SaveOutcome{}) << when;
+      if (savedSince) {
+        ASSERT_EQ(record.write({{"wins", 1}}), SaveOutcome{}) << when;
+      }
       write();
       const std::string restored = contentOf(path);
       EXPECT_EQ(record.write({{"wins", 2}}).kind, SaveOutcome::Kind::refused) << when;
