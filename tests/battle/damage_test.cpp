@@ -69,24 +69,27 @@ TEST_F(Bricks, LostAtHomeCostPointsButNeverBelowZero) {
   EXPECT_FALSE(game.wait(250ms).shows("minus_5000"));
 }
 
-TEST_F(Bricks, PopupsOfOneSpotStandApartOverTheHeadUpDisplayAndMoveWithTheField) {
+TEST_F(Bricks, PopupsOfOneSpotStandApartOverTheFieldUnderTheHeadUpDisplayAndMoveWithIt) {
   for (int i = 0; i < 4; ++i) hit(enemyBall, homeCell);
   const SeenObject outer = game.find("minus_2500");
   const SeenObject inner = game.find("minus_5000");
   EXPECT_GE(std::abs(outer.screen.y - inner.screen.y), outer.size().height);
   const Vec2 outerAt = outer.at();
 
-  const std::vector<SeenObject> drawn = game.objects(&SeenObject::visible);
+  const std::vector<SeenObject> drawn = game.objects();
   const auto place = [&](const std::string& image) {
-    return std::ranges::find_if(drawn,
-                                [&](const SeenObject& object) {
-                                  return object.image() &&
-                                         object.image()->path.find(image) != std::string::npos;
-                                }) -
-           drawn.begin();
+    const auto found = std::ranges::find_if(drawn, [&](const SeenObject& object) {
+      return object.image() && object.image()->path.find(image) != std::string::npos;
+    });
+    EXPECT_NE(found, drawn.end()) << image;
+    return found - drawn.begin();
   };
-  for (const char* hud : {"score_border", "soundBtn", "pauseBtn"}) {
-    EXPECT_GT(place("minus_2500"), place(hud)) << hud;
+  for (const char* hud : {"score_border", "soundBtn", "pauseBtn", "levels_2"}) {
+    EXPECT_LT(place("minus_2500"), place(hud)) << hud;
+  }
+  // What the field gained after it, the burst of the inner layer among them, lies under it too.
+  for (const char* field : {"greybrick", "ball", "brick_sprite"}) {
+    EXPECT_GT(place("minus_2500"), place(field)) << field;
   }
 
   game.stage().view.position.x -= 100;
