@@ -22,6 +22,7 @@ class Panels {
   void hideWhileOpen(Node& node) { hiddenWhileOpen_.push_back(&node); }
 
  private:
+  void expectPictures();
   void open(Veil veil);
   void addButtons(const std::vector<PanelButton>& buttons, double belowCentre);
   void addCaption(const Caption& caption, Size panel);
