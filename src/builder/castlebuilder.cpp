@@ -48,9 +48,10 @@ void CastleBuilder::addWayOut(const Picture& button, const std::string& question
   };
   cornerButtons_.add(button).onTap([setOpen] { setOpen(true); });
 
+  // The heading sits on the panel's top edge, as on every other page.
   const Size screen = stage_.screen;
   dialog.add({"images/selection_bg.png", screen.scaled(0.6, 0.6), screen.centre()}).alpha = 0.95;
-  dialog.add({"images/custom.png", {211, 45}, screen.point(0.5, 0.12)});
+  dialog.add({"images/custom.png", {211, 45}, screen.point(0.5, 0.2)});
   const Vec2 edge = screen.point(0.5, 0.8);
   dialog.add({"images/yes_button.png", {80, 48}, edge - Vec2{42, 0}}).onTap([this, scene] {
     stage_.scenes.goTo(scene);

@@ -73,6 +73,32 @@ TEST(Builder, EitherDialogHidesTheWholeCastleUntilItsNo) {
   EXPECT_THAT(game.texts(), ElementsAre("15", "16", "16", "12", "16"));
 }
 
+// On every screen, each way out's heading sits on the panel's top edge and its answers on the
+// bottom one, and the question lies on the panel between them.
+TEST(Builder, EachWayOutsPanelHasItsHeadingOnItsTopEdge) {
+  for (const Device& device : allDevices()) {
+    for (const char* button : {"main_menu", "resumeBtn"}) {
+      Playthrough game{{.scene = "castlebuilder", .device = device}};
+      edit(game).tap(button);
+      SCOPED_TRACE(testing::Message()
+                   << button << " at " << device.pixels.width << " by " << device.pixels.height);
+      const SeenObject panel = game.shown("selection_bg").at(0);
+      const SeenObject heading = game.shown("custom.png").at(0);
+      const SeenObject question = game.shown("_building").at(0);
+      const Vec2 half = panel.size().centre();
+      EXPECT_NEAR(heading.screen.y, panel.screen.y - half.y, 0.01);
+      const Vec2 reach = question.size().centre();
+      EXPECT_TRUE(std::abs(question.screen.x - panel.screen.x) <= half.x - reach.x &&
+                  std::abs(question.screen.y - panel.screen.y) <= half.y - reach.y);
+      EXPECT_FALSE(boxesOverlap(question, heading));
+      for (const char* answer : {"yes_button", "no_button"}) {
+        EXPECT_NEAR(game.find(answer).screen.y, panel.screen.y + half.y, 0.01) << answer;
+        EXPECT_FALSE(boxesOverlap(question, game.find(answer))) << answer;
+      }
+    }
+  }
+}
+
 // Whatever the screen and however many digits.
 TEST(Builder, EachBudgetStandsInTheMiddleOfItsBadgeClearOfTheCells) {
   for (const Device& device : allDevices()) {
