@@ -24,8 +24,8 @@ class Panels {
  private:
   void expectPictures();
   void open(Veil veil);
-  void addButtons(const std::vector<PanelButton>& buttons, double belowCentre);
-  void addCaption(const Caption& caption, Size panel);
+  void addButtons(const std::vector<PanelButton>& buttons, double belowCentre, double side);
+  void addResultButtons(const Finale& finale, Size panel);
 
   Stage& stage_;
   const Level& level_;
