@@ -39,38 +39,43 @@ Panels::Panels(Stage& stage, const Level& level, std::function<void(PanelButton)
   expectPictures();
 }
 
-// Every picture that a panel of the level may show, so that they are ready before the first opens.
+// The pictures of the level's pages and of the pause panel, so that they are ready before the
+// first opens.
 void Panels::expectPictures() {
-  std::set<std::string>& coming = stage_.comingImages;
-  const auto addNotice = [&coming](const Notice& notice) {
-    if (notice.frame) coming.insert(notice.frame->path);
-    for (const ScreenPicture& picture : notice.pictures) coming.insert(picture.path);
-    coming.insert(notice.ok.path);
-  };
-  const auto addButtons = [&](const std::vector<PanelButton>& buttons) {
-    for (const PanelButton button : buttons)
-      coming.insert(level_.look.folder + buttonImage(button));
-  };
   const Look& look = level_.look;
-  for (const Notice& page : level_.opening.introPages) addNotice(page);
-  coming.insert({transparentBg_.path, panelFrame(look.folder).path, look.titleImage,
-                 look.folder + "NEW_TITLE.png"});
-  addButtons(look.pauseButtons);
+  for (const Notice& page : level_.opening.introPages) expectNotice(page);
+  stage_.comingImages.insert({transparentBg_.path, panelFrame(look.folder).path, look.titleImage,
+                              look.folder + "NEW_TITLE.png"});
+  expectButtons(look.pauseButtons);
+}
 
-  const std::string& folder = look.resultFolder;
-  for (const Finale* finale : {&level_.ending.victory, &level_.ending.defeat}) {
-    if (finale->notice) addNotice(*finale->notice);
-    const bool victory = finale->panel == Outcome::victory;
-    coming.insert(folder + (victory ? "win_bg.png" : "lose_bg.png"));
-    coming.insert(folder + (victory ? "victory_title.png" : "defeat_title.png"));
-    addButtons(finale->buttons);
-    if (finale->caption) coming.insert(finale->caption->image);
-  }
+void Panels::expectResult(const Finale& finale) {
+  std::set<std::string>& coming = stage_.comingImages;
+  if (finale.notice) expectNotice(*finale.notice);
+  const std::string& folder = level_.look.resultFolder;
+  const bool victory = finale.panel == Outcome::victory;
+  coming.insert(folder + (victory ? "win_bg.png" : "lose_bg.png"));
+  coming.insert(folder + (victory ? "victory_title.png" : "defeat_title.png"));
   coming.insert(folder + "high_score.png");
-  if (level_.starBands) {
+  if (victory && level_.starBands) {
     for (const Star star : {Star::blank, Star::bronze, Star::silver, Star::gold}) {
       coming.insert(folder + starImage(star));
     }
+  }
+  expectButtons(finale.buttons);
+  if (finale.caption) coming.insert(finale.caption->image);
+}
+
+void Panels::expectNotice(const Notice& notice) {
+  std::set<std::string>& coming = stage_.comingImages;
+  if (notice.frame) coming.insert(notice.frame->path);
+  for (const ScreenPicture& picture : notice.pictures) coming.insert(picture.path);
+  coming.insert(notice.ok.path);
+}
+
+void Panels::expectButtons(const std::vector<PanelButton>& buttons) {
+  for (const PanelButton button : buttons) {
+    stage_.comingImages.insert(level_.look.folder + buttonImage(button));
   }
 }
 

@@ -14,6 +14,8 @@ class Panels {
  public:
   Panels(Stage& stage, const Level& level, std::function<void(PanelButton)> onButton);
 
+  // Asks for the pictures of the panel at the end, to be decoded while the battle ends.
+  void expectResult(const Finale& finale);
   void showNotice(const Notice& notice, const std::function<void()>& onOk);
   void showPause();
   void showResult(const Finale& finale, Score& score, bool newHighScore);
@@ -23,6 +25,8 @@ class Panels {
 
  private:
   void expectPictures();
+  void expectNotice(const Notice& notice);
+  void expectButtons(const std::vector<PanelButton>& buttons);
   void open(Veil veil);
   void addButtons(const std::vector<PanelButton>& buttons, double belowCentre, double side);
   void addResultButtons(const Finale& finale, Size panel);

@@ -54,8 +54,9 @@ class Stage : public Services {
   // Images that will be needed in the thick of the action, and are worth loading at entry.
   std::set<std::string> expectedImages;
   // Images that the scene may show later, such as its panels', and that are not in its display
-  // list yet, even hidden. They are decoded away from the frames after its entry, as its hidden
-  // ones are, so that no frame waits for one when it first shows.
+  // list yet, even hidden. They are decoded away from the frames, those named by the entry after
+  // it as its hidden ones are, and those added later from then on, so that no frame waits for one
+  // when it first shows. Nothing is taken out before the scene ends.
   std::set<std::string> comingImages;
   Timers timers;
   FrameListeners everyFrame;

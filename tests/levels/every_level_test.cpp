@@ -56,7 +56,8 @@ TEST_P(EveryBattle, LeavesNothingBehindAfterAQuickSecondShot) {
 }
 
 // Whatever the head-up display shows, its pages, the pause panel and either panel at the end among
-// it, was in the display list at the entry, or asked for then, to be decoded ahead.
+// it, was in the display list at the entry, or asked for then or on a frame before it shows, to be
+// decoded ahead.
 TEST_P(EveryBattle, AsksAheadForThePicturesOfItsPanels) {
   for (const char* king : {"king2.png", "king1.png"}) {
     Playthrough game{GetParam()};
@@ -77,6 +78,7 @@ TEST_P(EveryBattle, AsksAheadForThePicturesOfItsPanels) {
     const auto check = [&] {
       std::ranges::set_difference(imagesOf(stage.hud, false), ready,
                                   std::inserter(late, late.end()));
+      ready.insert(stage.comingImages.begin(), stage.comingImages.end());
     };
     game.until([&] {
       check();

@@ -240,9 +240,15 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
   textures_.setSuffixes(std::move(suffixes));
   textures_.takeDecoded();
 
-  if (std::exchange(preparedVisit_, runtime.scenes.visit()) == runtime.scenes.visit()) return;
-  composites_.clear();
   const Stage& stage = runtime.scenes.stage();
+  if (std::exchange(preparedVisit_, runtime.scenes.visit()) == runtime.scenes.visit()) {
+    if (std::exchange(comingSeen_, stage.comingImages.size()) != comingSeen_) {
+      textures_.decodeLater(stage.comingImages);
+    }
+    return;
+  }
+  composites_.clear();
+  comingSeen_ = stage.comingImages.size();
   std::set<std::string> paths = stage.expectedImages;
   std::set<std::string> coming = stage.comingImages;
   stage.root.forEachShape([&](const Shape& shape, const Surroundings& around) {

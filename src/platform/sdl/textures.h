@@ -70,6 +70,8 @@ class Textures {
   // missing, and decodes those of the second on a thread of their own, one after another, for
   // `takeDecoded` or `image` to take.
   void keepOnly(const std::set<std::string>& paths, const std::set<std::string>& later = {});
+  // Decodes on that thread those that are neither textures nor decoding already.
+  void decodeLater(const std::set<std::string>& paths);
   // Makes textures of the pictures that have been decoded ahead.
   void takeDecoded();
   // How many of the pictures asked for ahead are yet to be made textures.
@@ -117,7 +119,6 @@ class Textures {
   std::filesystem::path fileOf(const std::string& path) const;
   static Pixels decodeFile(const std::filesystem::path& file);
   Pixels decode(const std::string& path) const { return decodeFile(fileOf(path)); }
-  void decodeLater(const std::set<std::string>& paths);
   void dropAheadUnless(const std::set<std::string>& paths);
   void decodeAhead();
   Texture upload(Pixels& pixels);
