@@ -224,6 +224,13 @@ void Textures::decodeAhead() {
   }
 }
 
+// Copies what the texture keeps of the pixels into the heap of this thread, so that the heap of
+// the thread that decoded them is left empty once their surface is freed, and can be given back.
+void Textures::ownHere(Pixels& pixels) {
+  pixels.coverage = Coverage{pixels.coverage};
+  pixels.rows = std::vector<SDL_Color>{pixels.rows};
+}
+
 void Textures::takeDecoded() {
   std::vector<std::pair<std::string, std::shared_ptr<Ahead>>> decoded;
   {
@@ -239,7 +246,10 @@ void Textures::takeDecoded() {
     }
     if (decoded.empty()) return;
   }
-  for (auto& [path, ahead] : decoded) images_[path] = uploadImage(path, ahead->pixels);
+  for (auto& [path, ahead] : decoded) {
+    ownHere(ahead->pixels);
+    images_[path] = uploadImage(path, ahead->pixels);
+  }
   decoded.clear();
 #ifdef __GLIBC__
   const std::scoped_lock lock{aheadLock_};
@@ -273,6 +283,7 @@ const Texture& Textures::image(const std::string& path) {
   Pixels pixels = !ahead        ? decode(path)
                   : ahead->done ? std::move(ahead->pixels)
                                 : decodeFile(ahead->file);
+  if (ahead) ownHere(pixels);
   return images_[path] = uploadImage(path, pixels);
 }
 

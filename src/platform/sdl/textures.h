@@ -116,6 +116,7 @@ class Textures {
   };
 
   static Pixels premultiplied(SurfaceHandle surface);
+  static void ownHere(Pixels& pixels);
   std::filesystem::path fileOf(const std::string& path) const;
   static Pixels decodeFile(const std::filesystem::path& file);
   Pixels decode(const std::string& path) const { return decodeFile(fileOf(path)); }
