@@ -375,7 +375,7 @@ Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {
 }
 
 std::filesystem::path Textures::fileOf(const std::string& path) const {
-  const std::filesystem::path plain = requireAsset(assets_, path);
+  std::filesystem::path plain = requireAsset(assets_, path);
   for (const std::string& suffix : suffixes_) {
     auto variant = plain.parent_path() / (plain.stem().string() + suffix);
     variant += plain.extension();
