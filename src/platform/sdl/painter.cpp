@@ -242,7 +242,7 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
 
   const Stage& stage = runtime.scenes.stage();
   if (std::exchange(preparedVisit_, runtime.scenes.visit()) == runtime.scenes.visit()) {
-    if (std::exchange(comingSeen_, stage.comingImages.size()) != comingSeen_) {
+    if (std::exchange(comingSeen_, stage.comingImages.size()) != stage.comingImages.size()) {
       textures_.decodeLater(stage.comingImages);
     }
     return;
