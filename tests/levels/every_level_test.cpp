@@ -56,28 +56,27 @@ TEST_P(EveryBattle, LeavesNothingBehindAfterAQuickSecondShot) {
 }
 
 // Whatever the head-up display shows, its pages, the pause panel and either panel at the end among
-// it, was in the display list at the entry, or asked for then or on a frame before it shows, to be
-// decoded ahead.
+// it, was shown at the entry, or asked for then or on a frame before it shows, to be decoded
+// ahead.
 TEST_P(EveryBattle, AsksAheadForThePicturesOfItsPanels) {
   for (const char* king : {"king2.png", "king1.png"}) {
     Playthrough game{GetParam()};
     const Stage& stage = game.stage();
     std::set<std::string> ready = stage.comingImages;
     ready.insert(stage.expectedImages.begin(), stage.expectedImages.end());
-    const auto imagesOf = [](const Group& group, bool hiddenToo) {
+    const auto shownIn = [](const Group& group) {
       std::set<std::string> paths;
       group.forEachShape([&](const Shape& shape, const Surroundings& around) {
-        if (shape.kind() == Node::Kind::image && (hiddenToo || (shape.visible && around.visible))) {
+        if (shape.kind() == Node::Kind::image && shape.visible && around.visible) {
           paths.insert(static_cast<const Image&>(shape).path);
         }
       });
       return paths;
     };
-    ready.merge(imagesOf(stage.root, true));
+    ready.merge(shownIn(stage.root));
     std::set<std::string> late;
     const auto check = [&] {
-      std::ranges::set_difference(imagesOf(stage.hud, false), ready,
-                                  std::inserter(late, late.end()));
+      std::ranges::set_difference(shownIn(stage.hud), ready, std::inserter(late, late.end()));
       ready.insert(stage.comingImages.begin(), stage.comingImages.end());
     };
     game.until([&] {

@@ -206,14 +206,9 @@ for signal in TERM INT HUP; do
   window=$(xdotool search --name '^Kingfall$')
   xdotool mousemove --window "$window" 1086 590 click 1
   sleep 0.6
-  # The menu's pages were decoded as it came up, so the picture is one of the first battle's, whose
-  # entry wants it: Play, the first round, and its first level.
-  mv "$pictures"/c_base* "$work/kept/"
-  xdotool mousemove --window "$window" 570 234 click 1
-  sleep 1.5
-  xdotool mousemove --window "$window" 343 158 click 1
-  sleep 1.5
-  xdotool mousemove --window "$window" 247 336 click 1
+  mv "$pictures"/selection_bg2* "$work/kept/"
+  # Help, whose page wants the picture.
+  xdotool mousemove --window "$window" 570 480 click 1
   signal_takes_down_box $signal $pid
   mv "$work"/kept/* "$pictures/"
   grep -q '"volume": 0' "$save" || fail "the change was not saved before the box"

@@ -229,8 +229,8 @@ void Painter::mark(const std::array<Vec2, 2>& box) {
 }
 
 // A new scene's pictures are loaded while the screen is black, so that the camera never waits for
-// one. Those that it hides for now, and those that it says it may show later, such as its panels',
-// are decoded meanwhile on another thread; anything else comes when first shown.
+// one. Those that it says it may show later, such as a battle's panels, are decoded meanwhile on
+// another thread; anything else comes when first shown, since most never are.
 void Painter::prepareTextures(const Runtime& runtime, double scale) {
   std::vector<std::string> suffixes;
   for (const ImageVariant& variant : runtime.screen.variants) {
@@ -250,14 +250,13 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
   composites_.clear();
   comingSeen_ = stage.comingImages.size();
   std::set<std::string> paths = stage.expectedImages;
-  std::set<std::string> coming = stage.comingImages;
   stage.root.forEachShape([&](const Shape& shape, const Surroundings& around) {
-    if (shape.kind() != Node::Kind::image) return;
-    const std::string& path = static_cast<const Image&>(shape).path;
-    (shape.visible && around.visible ? paths : coming).insert(path);
+    if (shape.kind() == Node::Kind::image && shape.visible && around.visible) {
+      paths.insert(static_cast<const Image&>(shape).path);
+    }
   });
   std::set<std::string> later;
-  std::ranges::set_difference(coming, paths, std::inserter(later, later.end()));
+  std::ranges::set_difference(stage.comingImages, paths, std::inserter(later, later.end()));
   textures_.keepOnly(paths, later);
 }
 
