@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "support/battles.h"
 #include "support/devices.h"
 #include "support/marksman.h"
 #include "support/playthrough.h"
@@ -193,41 +194,41 @@ TEST(Popups, DriftWholeOnTheScreenAndClearOfTheHeadUpDisplay) {
   }
 }
 
-// In the battles where the camera glides home by far after the other side's hits, played to the
-// end on every screen, no popup is drawn over the score's frame or a button, wherever the camera
-// carries it.
-TEST(Popups, NeverCoverTheHeadUpDisplayThroughAWholeBattle) {
+// In every battle of the campaign, played to the end on every screen, no popup is drawn over the
+// score's frame or a button, wherever the camera carries it as it glides home after a hit.
+class PopupsInEveryBattle : public testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(, PopupsInEveryBattle, testing::ValuesIn(campaignScenes()), sceneName);
+
+TEST_P(PopupsInEveryBattle, NeverCoverTheHeadUpDisplay) {
+  const std::string& scene = GetParam();
   const auto named = [](const SeenObject& object, std::initializer_list<std::string_view> names) {
     return object.image() && std::ranges::any_of(names, [&](std::string_view name) {
              return object.image()->path.find(name) != std::string::npos;
            });
   };
-  for (const char* scene : {"level2", "level4", "third_level2"}) {
-    for (const Device& device : allDevices()) {
-      Playthrough game{{.scene = scene, .device = device}};
-      int popupFrames = 0;
-      std::vector<std::string> covered;
-      const Subscription everyFrame = game.stage().everyFrame.add([&] {
-        const std::vector<SeenObject> drawn = game.objects(&SeenObject::visible);
-        for (std::size_t popup = 0; popup < drawn.size(); ++popup) {
-          if (!named(drawn[popup], {"/plus_", "/minus_"})) continue;
-          ++popupFrames;
-          for (std::size_t hud = 0; hud < popup; ++hud) {
-            if (named(drawn[hud],
-                      {"score_border", "soundBtn", "muteBtn", "pauseBtn", "resumeBtn"}) &&
-                boxesOverlap(drawn[popup], drawn[hud])) {
-              covered.push_back(drawn[popup].image()->path + " over " + drawn[hud].image()->path +
-                                " at " + std::to_string(game.sceneTime()) + " ms");
-            }
+  for (const Device& device : allDevices()) {
+    Playthrough game{{.scene = scene, .device = device}};
+    int popupFrames = 0;
+    std::vector<std::string> covered;
+    const Subscription everyFrame = game.stage().everyFrame.add([&] {
+      const std::vector<SeenObject> drawn = game.objects(&SeenObject::visible);
+      for (std::size_t popup = 0; popup < drawn.size(); ++popup) {
+        if (!named(drawn[popup], {"/plus_", "/minus_"})) continue;
+        ++popupFrames;
+        for (std::size_t hud = 0; hud < popup; ++hud) {
+          if (named(drawn[hud], {"score_border", "soundBtn", "muteBtn", "pauseBtn", "resumeBtn"}) &&
+              boxesOverlap(drawn[popup], drawn[hud])) {
+            covered.push_back(drawn[popup].image()->path + " over " + drawn[hud].image()->path +
+                              " at " + std::to_string(game.sceneTime()) + " ms");
           }
         }
-      });
-      Marksman{game}.playToTheEnd();
-      SCOPED_TRACE(testing::Message()
-                   << scene << " at " << device.pixels.width << " by " << device.pixels.height);
-      EXPECT_GT(popupFrames, 0);
-      EXPECT_THAT(covered, testing::IsEmpty());
-    }
+      }
+    });
+    Marksman{game}.playToTheEnd();
+    SCOPED_TRACE(testing::Message()
+                 << scene << " at " << device.pixels.width << " by " << device.pixels.height);
+    EXPECT_GT(popupFrames, 0);
+    EXPECT_THAT(covered, testing::IsEmpty());
   }
 }
 
