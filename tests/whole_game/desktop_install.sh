@@ -64,8 +64,17 @@ entry=$prefix/share/applications/$id.desktop
 grep -qx "Icon=kingfall" "$entry" || fail "the entry names another icon"
 grep -q "^Categories=Game;" "$entry" || fail "the entry is not among the games"
 grep -qx "StartupWMClass=$id" "$entry" || fail "the entry names no window class, or another"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
-  fail "the metadata is not valid"
+# Pedantic but for the capitals of the id, which the entry's name and the window's class share with
+# every install made so far.
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/validate" ||
+  fail "the metadata is not valid: $(cat "$work/validate")"
+if grep -E '^[EWIP]: ' "$work/validate" | grep -v ': cid-contains-uppercase-letter '; then
+  fail "the metadata has the findings above"
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+grep -m1 '<release ' "$metainfo" | grep -qF " version=\"$version\"" ||
+  fail "the newest release in the metadata is not $version"
 
 # Where a distribution puts its games: the program in games/, and its data still in share/games/.
 # The install rules are configured afresh for that, and copy what the build under test made.
