@@ -124,9 +124,10 @@ TEST(Builder, TheKingStandsClearOfTheCastleAndWholeOnTheNarrowestScreen) {
     constexpr Colour ink{51, 32, 26};
     constexpr int turf = 8;
     int found = 0;
-    for (auto y = static_cast<int>(castleTop - corner.y); y < castleBottom - turf - corner.y; ++y) {
+    for (auto y = static_cast<std::ptrdiff_t>(castleTop - corner.y);
+         y < castleBottom - turf - corner.y; ++y) {
       const auto* row = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
-      for (auto x = static_cast<int>(left - corner.x); x < right - corner.x; ++x) {
+      for (auto x = static_cast<std::ptrdiff_t>(left - corner.x); x < right - corner.x; ++x) {
         const Uint8* pixel = row + 4 * x;
         found += std::abs(pixel[0] - ink.red) < 40 && std::abs(pixel[1] - ink.green) < 40 &&
                  std::abs(pixel[2] - ink.blue) < 40;
