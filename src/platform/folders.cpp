@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 fs::path findAssetsFolder(const std::string& application) {
   const fs::path programs = fs::read_symlink("/proc/self/exe").parent_path();
   fs::path beside = programs / "assets";
-  // Where a prefix keeps its games' data, apart from every player's own files.
-  fs::path installed = programs.parent_path() / "share" / "games" / application;
+  // Where the install keeps its games' data, apart from every player's own files.
+  fs::path installed = (programs / GAMES_DATA_FROM_PROGRAMS / application).lexically_normal();
   // A loop of links, or a folder that may not be looked into, is no folder of assets either.
   std::error_code unreachable;
   if (fs::is_directory(beside, unreachable)) return beside;

@@ -8,7 +8,8 @@
 
 namespace kingfall {
 
-// Beside the executable, or in its install prefix's share/games/. Throws if it is in neither place.
+// Beside the executable, or where the install put its games' data (share/games/ in the executable's
+// prefix, unless the install's folders say otherwise). Throws if it is in neither place.
 std::filesystem::path findAssetsFolder(const std::string& application);
 
 // Where this user's files of the application belong. It need not exist yet. None, which is said on

@@ -118,7 +118,8 @@ TEST(Popups, BornAtTheTopOfTheScreenDriftNoHigherThanItsEdge) {
 
 // Wherever the camera stands, which puts some of them lower than where they were earned.
 TEST(Popups, OfOneSpotStandApartWithTheCameraAtAnyHeight) {
-  for (double height = 0.5; height < 40; height += 0.37) {
+  for (int step = 0; 0.5 + 0.37 * step < 40; ++step) {
+    const double height = 0.5 + 0.37 * step;
     Playthrough game{"level4"};
     game.awaitTurn();
     game.stage().view.position.y = height;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the game that was built in $1 to fresh prefixes, and checks what the desktop reads of it.
-# On a display, it also starts the game from its entry, as the desktop's menus do.
+# Installs the game that was built in $1 from the source in $2 to fresh prefixes, and checks what
+# the desktop reads of it. On a display, it also starts the game from its entry, as the desktop's
+# menus do.
 set -euo pipefail
 build=$1
+source=$2
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
@@ -62,8 +64,40 @@ entry=$prefix/share/applications/$id.desktop
 grep -qx "Icon=kingfall" "$entry" || fail "the entry names another icon"
 grep -q "^Categories=Game;" "$entry" || fail "the entry is not among the games"
 grep -qx "StartupWMClass=$id" "$entry" || fail "the entry names no window class, or another"
-appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" ||
-  fail "the metadata is not valid"
+# Pedantic but for the capitals of the id, which the entry's name and the window's class share with
+# every install made so far.
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/validate" ||
+  fail "the metadata is not valid: $(cat "$work/validate")"
+if grep -E '^[EWIP]: ' "$work/validate" | grep -v ': cid-contains-uppercase-letter '; then
+  fail "the metadata has the findings above"
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+grep -m1 '<release ' "$metainfo" | grep -qF " version=\"$version\"" ||
+  fail "the newest release in the metadata is not $version"
+
+# Where a distribution puts its games: the program in games/, and its data still in share/games/.
+# The install rules are configured afresh for that, and copy what the build under test made.
+games_build=$work/games-build
+cmake -S "$source" -B "$games_build" -G Ninja -DKINGFALL_CHECKS=OFF \
+  -DCMAKE_INSTALL_BINDIR=games >/dev/null
+cp -al "$build/kingfall" "$build/assets" "$games_build/" 2>/dev/null ||
+  cp -a "$build/kingfall" "$build/assets" "$games_build/"
+# Into a staging folder, as a package is made: the entry names the program where it will be.
+staged=$work/staged
+DESTDIR=$staged cmake --install "$games_build" --prefix /usr >/dev/null
+entry=$staged/usr/share/applications/$id.desktop
+[[ -x $staged/usr/games/kingfall ]] || fail "the program is not in /usr/games"
+grep -qx "Exec=/usr/games/kingfall" "$entry" || fail "the staged entry says $(grep ^Exec= "$entry")"
+grep -qx "TryExec=/usr/games/kingfall" "$entry" ||
+  fail "the staged entry says $(grep ^TryExec= "$entry")"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$staged/usr/games/kingfall" 2>"$work/error" ||
+  true
+grep -q "^kingfall: No display" "$work/error" || fail "installed in games/, it said: $(cat "$work/error")"
+if [[ -n ${DISPLAY:-} ]] && command -v gio >/dev/null; then
+  cmake --install "$games_build" --prefix "$work/distribution" >/dev/null
+  launch "$work/distribution/share/applications/$id.desktop" "$work/distribution/games/kingfall"
+fi
 
 # Installed in the player's own prefix, whose share/ holds the save folder too, the game keeps its
 # data elsewhere: a player who deletes the save folder to start afresh still has a game.
