@@ -15,6 +15,7 @@
 #include "platform/standard_streams.h"
 #include "shell/config.h"
 #include "shell/game.h"
+#include "shell/save_trouble.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int main() try {
              .speaker = mixer,
              .font = font,
              .console = console,
-             .notice = tellThePlayer}};
+             .notice = [](const SaveTrouble& trouble) { tellThePlayer(wordsFor(trouble)); }}};
   game.start();
   window.run(game.runtime());
   return EXIT_SUCCESS;
