@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -30,6 +31,13 @@ void tellThePlayer(const std::string& text) {
   kingfall::sdl::showMessageBox("Kingfall", text);
 }
 
+// As the game plays, in a box over its window, while it goes on answering the window. Once a
+// signal has ended the game, nobody may be there to close a box.
+void tellThePlayer(kingfall::sdl::Window& window, const std::string& text) {
+  sayOnStandardError(text);
+  if (kingfall::sdl::endingSignal() == 0) window.tell("Kingfall", text);
+}
+
 int refuse(const std::string& text) {
   tellThePlayer(text);
   return EXIT_FAILURE;
@@ -43,9 +51,10 @@ int refuseSecondCopy(const std::filesystem::path& documents) {
 
 }  // namespace
 
-int main() try {
+int main(int argc, char** argv) try {
   using namespace kingfall;
 
+  if (argc > 1 && argv[1] == sdl::messageBoxMode) return sdl::runMessageBox(argc, argv);
   settleStandardStreams();
   sdl::nameWindowsAfter(desktopEntry);
   // The record's own thread writes here too.
@@ -68,10 +77,14 @@ int main() try {
              .speaker = mixer,
              .font = font,
              .console = console,
-             .notice = [](const SaveTrouble& trouble) { tellThePlayer(wordsFor(trouble)); }}};
+             .notice = [&window](const SaveTrouble& trouble) {
+               tellThePlayer(window, wordsFor(trouble));
+             }}};
   game.start();
   window.run(game.runtime());
-  return EXIT_SUCCESS;
+  // Having saved, as on any other quit: a hang-up ends the game with the status that it gives
+  // before the window too.
+  return sdl::endingSignal() == SIGHUP ? 128 + SIGHUP : EXIT_SUCCESS;
 } catch (const kingfall::sdl::NoDisplay& error) {
   sayOnStandardError(error.what());  // and there is nowhere else
   return EXIT_FAILURE;
