@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/descriptor.h"
+
 namespace kingfall {
 
 // Keeps a second copy of the game off a folder while this one uses it, so that the two do not save
@@ -13,11 +15,11 @@ class FolderLock {
   // Makes the folder if it can. One that cannot be made, or that may be neither read nor written,
   // stays unguarded.
   explicit FolderLock(const std::filesystem::path& folder);
-  FolderLock(FolderLock&& other) noexcept;
+  FolderLock(FolderLock&& other) noexcept = default;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   FolderLock& operator=(FolderLock&&) = delete;
-  ~FolderLock();
+  ~FolderLock() = default;
 
   // Whether another process held the folder already, so that this one must leave it alone.
   bool heldElsewhere() const { return heldElsewhere_; }
@@ -25,8 +27,8 @@ class FolderLock {
   bool isAt(const std::filesystem::path& folder) const;
 
  private:
-  int folder_ = -1;  // only to know the folder by
-  int lock_ = -1;
+  Descriptor folder_;  // only to know the folder by
+  Descriptor lock_;
   bool heldElsewhere_ = false;
 };
 
@@ -37,18 +39,18 @@ class FolderLock {
 class SaveFolder {
  public:
   explicit SaveFolder(const std::filesystem::path& folder);
-  SaveFolder(SaveFolder&& other) noexcept;
+  SaveFolder(SaveFolder&& other) noexcept = default;
   SaveFolder(const SaveFolder&) = delete;
   SaveFolder& operator=(const SaveFolder&) = delete;
   SaveFolder& operator=(SaveFolder&&) = delete;
-  ~SaveFolder();
+  ~SaveFolder() = default;
 
   // Whether a save may go into the folder now at the path: false where another copy holds it.
   bool isOurs();
 
  private:
   std::filesystem::path path_;
-  int first_ = -1;  // kept open, so that no folder made later can have its number
+  Descriptor first_;  // kept open, so that no folder made later can have its number
   std::optional<FolderLock> taken_;
 };
 

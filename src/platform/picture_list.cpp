@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -64,6 +66,21 @@ std::string listed(const std::vector<std::string>& names) {
   return list;
 }
 
+// What the list holds; none where it is not there, or not a regular file.
+std::optional<std::string> readList(const fs::path& list) {
+  const Descriptor file{open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::string text;
+  std::array<char, 1 << 14> chunk{};
+  for (ssize_t count = 0; (count = ::read(file.get(), chunk.data(), chunk.size())) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    text.append(chunk.data(), static_cast<std::size_t>(count));
+  }
+  return text;
+}
+
 std::string sizeOf(const PictureFile& picture) {
   return std::to_string(picture.width()) + " x " + std::to_string(picture.height());
 }
@@ -75,11 +92,12 @@ std::string sizeOf(const PictureFile& picture) {
 PictureFile::PictureFile(fs::path file)
     : file_(std::move(file)),
       descriptor_(open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+  const int descriptor = descriptor_.get();
   struct stat status {};
   std::array<unsigned char, pngSignature.size() + headerChunk.size() + 10> start{};
   std::array<unsigned char, pngEnd.size()> end{};
-  if (descriptor_ < 0 || fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode) ||
-      !read(descriptor_, 0, start) || !read(descriptor_, status.st_size - off_t{end.size()}, end) ||
+  if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      !read(descriptor, 0, start) || !read(descriptor, status.st_size - off_t{end.size()}, end) ||
       !holdsAt(start, pngSignature) || !holdsAt(start, headerChunk, pngSignature.size()) ||
       end != pngEnd) {
     return;
@@ -97,11 +115,7 @@ PictureFile::PictureFile(fs::path file)
 }
 
 PictureFile::~PictureFile() {
-  if (stream_) {
-    std::fclose(stream_);
-  } else if (descriptor_ >= 0) {
-    close(descriptor_);
-  }
+  if (stream_) std::fclose(stream_);
 }
 
 std::string PictureFile::fault() const {
@@ -112,17 +126,20 @@ std::string PictureFile::fault() const {
 }
 
 std::FILE* PictureFile::stream() {
-  if (state_ == State::whole && !stream_) stream_ = fdopen(descriptor_, "rb");
+  if (state_ == State::whole && !stream_) {
+    stream_ = fdopen(descriptor_.get(), "rb");
+    if (stream_) descriptor_.release();
+  }
   return stream_;
 }
 
 PictureFaults findPictureFaults(const fs::path& assets) {
   const fs::path list = assets / pictureListName;
-  std::ifstream names;
-  if (fs::is_regular_file(list)) names.open(list);
-  if (!names.is_open()) {
+  const std::optional<std::string> text = readList(list);
+  if (!text) {
     throw std::runtime_error{"No list of the pictures in " + list.string() + ".\n" + remedy};
   }
+  std::istringstream names{*text};
   PictureFaults faults;
   for (std::string name; std::getline(names, name);) {
     if (name.empty()) continue;

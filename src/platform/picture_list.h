@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/descriptor.h"
+
 namespace kingfall {
 
 // The asset build names in this file, below the assets folder, every picture that it makes.
@@ -40,7 +42,7 @@ class PictureFile {
 
  private:
   std::filesystem::path file_;
-  int descriptor_ = -1;
+  Descriptor descriptor_;  // until the stream takes it
   std::FILE* stream_ = nullptr;
   State state_ = State::unreadable;
   std::uint32_t width_ = 0;

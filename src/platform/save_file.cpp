@@ -16,20 +16,6 @@
 
 namespace kingfall {
 
-Descriptor::Descriptor(Descriptor&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
-
-Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
-  if (this != &other) {
-    if (number_ >= 0) close(number_);
-    number_ = std::exchange(other.number_, -1);
-  }
-  return *this;
-}
-
-Descriptor::~Descriptor() {
-  if (number_ >= 0) close(number_);
-}
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,13 +49,6 @@ struct Reading {
 // Opened only to be known by, which has no effect on a pipe or a device.
 Descriptor pin(const fs::path& path) {
   return Descriptor{open(path.c_str(), O_PATH | O_CLOEXEC)};
-}
-
-// Whether the file at the path is the one held open, which no file made later can pass for.
-bool isHeld(const Descriptor& held, const struct stat& there) {
-  struct stat info {};
-  return held.get() >= 0 && fstat(held.get(), &info) == 0 && info.st_dev == there.st_dev &&
-         info.st_ino == there.st_ino;
 }
 
 Reading readText(const fs::path& path) {
@@ -175,10 +154,8 @@ void writeAndSync(const Descriptor& file, const fs::path& path, const std::strin
 
 // Makes a rename in the folder outlast a power cut, where the file system allows.
 void syncFolder(const fs::path& folder) {
-  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  fsync(descriptor);
-  close(descriptor);
+  const Descriptor opened{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (opened) fsync(opened.get());
 }
 
 }  // namespace
@@ -233,10 +210,13 @@ SaveOutcome SaveFile::write(const Fields& fields) {
       return refuse("the save folder " + path_->parent_path().string() +
                     " was deleted or replaced, and another copy of the game saves there now");
     }
+    // The file held open is the one that this last read or wrote, which no file made later can
+    // pass for.
+    const Descriptor there = pin(*path_);
     struct stat record {};
-    const bool there = stat(path_->c_str(), &record) == 0;
     if (!there && errno != ENOENT) fail("cannot look at " + path_->string());
-    if (there && !isHeld(own_, record)) {
+    if (there && fstat(there.get(), &record) != 0) fail("cannot look at " + path_->string());
+    if (there && !isSameFile(own_.get(), there.get())) {
       return refuse(path_->string() +
                     " has been replaced since this copy last read or saved it, by another copy "
                     "of the game or by someone else");

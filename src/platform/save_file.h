@@ -7,26 +7,12 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/descriptor.h"
 #include "platform/folder_lock.h"
 
 namespace kingfall {
 
 using Fields = std::map<std::string, double, std::less<>>;
-
-// An open file's descriptor, closed with it; or none.
-class Descriptor {
- public:
-  explicit Descriptor(int number = -1) : number_(number) {}
-  Descriptor(Descriptor&& other) noexcept;
-  Descriptor& operator=(Descriptor&& other) noexcept;
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor();
-  int get() const { return number_; }
-
- private:
-  int number_;
-};
 
 // What became of one save.
 struct SaveOutcome {

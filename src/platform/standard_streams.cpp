@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/descriptor.h"
+
 namespace kingfall {
 
 namespace {
@@ -29,10 +31,8 @@ namespace {
 void reopenWithoutWaiting(int stream) {
   const std::string path = "/proc/self/fd/" + std::to_string(stream);
   // A pipe that nobody reads any more cannot be opened; writes to it fail at once anyway.
-  const int opened = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (opened < 0) return;
-  dup2(opened, stream);
-  close(opened);
+  const Descriptor opened{open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (opened) dup2(opened.get(), stream);
 }
 
 // A socket cannot be opened again, and its description is shared with whoever started the game, so
@@ -49,9 +49,9 @@ class Relay {
     getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length);
     byMessage_ = type != SOCK_STREAM;
     int channel[2];
-    if (console_ < 0 || wakeUp_ < 0 || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    reading_ = channel[0];
-    writing_ = channel[1];
+    if (!console_ || !wakeUp_ || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    reading_ = Descriptor{channel[0]};
+    writing_ = Descriptor{channel[1]};
     // Signals are for the threads that act on them.
     sigset_t all;
     sigset_t before;
@@ -64,14 +64,14 @@ class Relay {
   Relay& operator=(const Relay&) = delete;
 
   // Puts the pipe in the place of the stream; false where there is no relay.
-  bool take(int stream) const { return writing_ >= 0 && dup2(writing_, stream) == stream; }
+  bool take(int stream) const { return writing_ && dup2(writing_.get(), stream) == stream; }
 
   // Hands on what the streams hold now, and stops.
   void finish() {
     // A copy of the process that forked has no thread of the relay's.
     if (!thread_.joinable() || getpid() != owner_) return;
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(wakeUp_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = write(wakeUp_.get(), &one, sizeof one);
     thread_.join();
   }
 
@@ -82,15 +82,16 @@ class Relay {
   void run() {
     std::string line;
     for (bool finishing = false, open = true; open && !finishing;) {
-      pollfd ready[] = {{.fd = reading_, .events = POLLIN, .revents = 0},
-                        {.fd = wakeUp_, .events = POLLIN, .revents = 0},
-                        {.fd = unsent_.empty() ? -1 : console_, .events = POLLOUT, .revents = 0}};
+      pollfd ready[] = {
+          {.fd = reading_.get(), .events = POLLIN, .revents = 0},
+          {.fd = wakeUp_.get(), .events = POLLIN, .revents = 0},
+          {.fd = unsent_.empty() ? -1 : console_.get(), .events = POLLOUT, .revents = 0}};
       if (poll(ready, std::size(ready), -1) < 0) continue;
       if (ready[2].revents != 0) sendRest();
       finishing = ready[1].revents != 0;
       char buffer[4096];
       ssize_t count = 0;
-      while ((count = read(reading_, buffer, sizeof buffer)) > 0) {
+      while ((count = read(reading_.get(), buffer, sizeof buffer)) > 0) {
         for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
           line += byte;
           if (byte == '\n' || line.size() == longestLine) hand(std::exchange(line, {}));
@@ -107,13 +108,14 @@ class Relay {
   // has gone is dropped, so that no line is ever broken by another.
   void hand(const std::string& line) {
     if (!unsent_.empty()) return;
-    const ssize_t sent = send(console_, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    const ssize_t sent =
+        send(console_.get(), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent >= 0 && !byMessage_) unsent_ = line.substr(static_cast<std::size_t>(sent));
   }
 
   void sendRest() {
     const ssize_t sent =
-        send(console_, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        send(console_.get(), unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent >= 0) {
       unsent_.erase(0, static_cast<std::size_t>(sent));
     } else if (errno != EAGAIN && errno != EINTR) {
@@ -122,10 +124,10 @@ class Relay {
   }
 
   pid_t owner_ = getpid();
-  int console_;
-  int wakeUp_;
-  int reading_ = -1;
-  int writing_ = -1;
+  Descriptor console_;
+  Descriptor wakeUp_;
+  Descriptor reading_;
+  Descriptor writing_;
   bool byMessage_ = false;
   std::string unsent_;
   std::thread thread_;
@@ -141,16 +143,13 @@ void finishRelays() {
   for (const auto& relay : relays()) relay->finish();
 }
 
-bool sameDescription(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 }  // namespace
 
 void settleStandardStreams() {
   for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
     if (fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
-    // The lowest free number is the one just found closed.
+    // The lowest free number is the one just found closed. As a standard stream, it is left open
+    // for the processes that the game starts.
     const int opened = open("/dev/null", O_RDWR);
     if (opened >= 0 && opened != stream) close(opened);
   }
@@ -161,6 +160,7 @@ void settleStandardStreams() {
   fstat(STDOUT_FILENO, &output);
   fstat(STDERR_FILENO, &error);
   const bool outputIsSocket = S_ISSOCK(output.st_mode);
+  const bool bothOneFile = isSameFile(STDOUT_FILENO, STDERR_FILENO);
   if (S_ISFIFO(output.st_mode) || isatty(STDOUT_FILENO)) reopenWithoutWaiting(STDOUT_FILENO);
   if (S_ISFIFO(error.st_mode) || isatty(STDERR_FILENO)) reopenWithoutWaiting(STDERR_FILENO);
   if (outputIsSocket) {
@@ -169,7 +169,7 @@ void settleStandardStreams() {
   }
   if (S_ISSOCK(error.st_mode)) {
     // One relay for both keeps their lines in the order they were written.
-    if (!outputIsSocket || !sameDescription(output, error)) {
+    if (!outputIsSocket || !bothOneFile) {
       relays().push_back(std::make_unique<Relay>(STDERR_FILENO));
     }
     relays().back()->take(STDERR_FILENO);
