@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/save_file.h"
+#include "platform/descriptor.h"
 
 namespace kingfall::sdl {
 
