@@ -159,9 +159,11 @@ int runMessageBox(int argc, char** argv) {
   SDL_Window* over = nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
       std::string_view{SDL_GetCurrentVideoDriver()} == "x11") {
-    // A box over the game's window keeps to it, and the desktop knows whose it is.
+    // A box over the game's window keeps to it, and the desktop knows whose it is. SDL takes the
+    // id of an X11 window in a pointer.
     if (const unsigned long parent = std::strtoul(argv[4], nullptr, 10); parent != 0) {
-      over = SDL_CreateWindowFrom(reinterpret_cast<void*>(parent));
+      over = SDL_CreateWindowFrom(
+          reinterpret_cast<void*>(parent));  // NOLINT(performance-no-int-to-ptr)
     }
     classifyTheBox();
   }
