@@ -38,6 +38,7 @@ std::atomic<int> endedBy{0};
 class EndingSignals {
  public:
   EndingSignals() {
+    endedBy = 0;  // a signal that ended an earlier window's run ends none of this one's
     struct sigaction ending {};
     ending.sa_handler = [](int signal) { endedBy = signal; };
     ending.sa_flags = SA_RESTART;
