@@ -288,24 +288,6 @@ status_at_end $pid || fail "it gave exit status $?"
 cmp -s "$save" "$work/others" || fail "the other copy's record was saved over"
 
 
-refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
-cat >"$work/no-fonts.conf" <<END
-<?xml version="1.0"?>
-<fontconfig><cachedir>$work/font-cache</cachedir></fontconfig>
-END
-refuses_in_a_box "Missing font" env FONTCONFIG_FILE="$work/no-fonts.conf" "$game"
-# A picture that goes while the game runs ends it where it is first wanted, once the window is open.
-"$game" >/dev/null 2>"$work/error" &
-pid=$!
-until window=$(xdotool search --name '^Kingfall$'); do
-  kill -0 $pid || fail "the game ended by itself"
-  sleep 0.1
-done
-rm "$work"/prefix/share/games/kingfall/images/NEW_TITLE*
-closes_box_of $pid "NEW_TITLE.png"
-rm "$work"/prefix/share/games/kingfall/images/splashscreen*
-refuses_in_a_box "splashscreen.png" "$game"
-
 # Saving fails during play, here in a folder whose place a file has taken, and after the third try
 # the game says so in a box over its window, which a taskbar names after the game.
 box_in_play() {
@@ -433,6 +415,7 @@ signalled_under_box
 hanging_up
 # And again under a window manager, which gives the focus to the box.
 openbox >/dev/null 2>&1 &
+manager=$!
 for tries in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   ((tries < 300)) || fail "the window manager did not start"
@@ -440,3 +423,24 @@ for tries in $(seq 300); do
 done
 for closing in press_ok press_escape close_by_manager; do box_closed_by $closing; done
 killed_under_box
+kill $manager
+wait $manager || true
+
+refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
+cat >"$work/no-fonts.conf" <<END
+<?xml version="1.0"?>
+<fontconfig><cachedir>$work/font-cache</cachedir></fontconfig>
+END
+refuses_in_a_box "Missing font" env FONTCONFIG_FILE="$work/no-fonts.conf" "$game"
+# A picture that goes while the game runs ends it where it is first wanted, once the window is open.
+"$game" >/dev/null 2>"$work/error" &
+pid=$!
+until window=$(xdotool search --name '^Kingfall$'); do
+  kill -0 $pid || fail "the game ended by itself"
+  sleep 0.1
+done
+rm "$work"/prefix/share/games/kingfall/images/NEW_TITLE*
+closes_box_of $pid "NEW_TITLE.png"
+rm "$work"/prefix/share/games/kingfall/images/splashscreen*
+refuses_in_a_box "splashscreen.png" "$game"
+
