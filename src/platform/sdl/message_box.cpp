@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ std::string wrapped(const std::string& text) {
 // box too; when the game has closed its end of the pipe, on purpose or by ending, the whole group
 // goes.
 void leaveWithTheGame() {
+  // Started by hand from a terminal, it has no game to follow, and would be stopped reading it.
+  struct stat input {};
+  if (fstat(STDIN_FILENO, &input) != 0 || !S_ISFIFO(input.st_mode)) return;
   std::thread{[] {
     for (char byte = 0;;) {
       const ssize_t got = read(STDIN_FILENO, &byte, 1);
