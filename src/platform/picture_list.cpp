@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/folders.h"
+
 namespace kingfall {
 
 namespace fs = std::filesystem;
@@ -31,9 +33,17 @@ constexpr std::array<unsigned char, 12> pngEnd{0,   0,   0,    0,    'I',  'E',
                                                'N', 'D', 0xae, 0x42, 0x60, 0x82};
 
 // However alike the bytes of a picture's rows, deflate keeps at least one in this many: a run of
-// 258 takes two bits at the least. A header that claims more pixels than its file could hold so
-// lies, and the decoder would believe it and fill memory with them all before it read a row.
+// 258 takes two bits at the least. A header that claims more pixels than its compressed rows could
+// hold so lies, and the decoder would believe it and fill memory with them all before it read a
+// row.
 constexpr std::uint64_t mostCompression = 1032;
+// Where the chunk after the header starts: the header's data is 13 bytes, and its check 4.
+constexpr off_t afterHeader = pngSignature.size() + headerChunk.size() + 13 + 4;
+constexpr std::array<unsigned char, 4> rowsChunk{'I', 'D', 'A', 'T'};
+constexpr std::array<unsigned char, 4> endChunk{'I', 'E', 'N', 'D'};
+// Far more than any encoder makes, and few enough that a file of empty chunks cannot hold up the
+// start.
+constexpr int mostChunks = 1 << 16;
 
 std::uint32_t highFirst(const unsigned char* bytes) {
   return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
@@ -56,6 +66,24 @@ bool holdsAt(const std::array<unsigned char, n>& bytes, const auto& expected, st
 template <std::size_t n>
 bool read(int descriptor, off_t at, std::array<unsigned char, n>& bytes) {
   return pread(descriptor, bytes.data(), n, at) == static_cast<ssize_t>(n);
+}
+
+// Whether the compressed rows could hold so many bytes, found by going from chunk to chunk, each
+// its length, its name, its data and a check, from the one after the header, as far as it takes to
+// know: one that ends before enough of them is refused.
+bool holdsRows(int descriptor, off_t size, std::uint64_t bytes,
+               std::array<unsigned char, 8> chunk) {
+  std::uint64_t rows = 0;
+  off_t at = afterHeader;
+  for (int chunks = 0; chunks < mostChunks; ++chunks) {
+    const std::uint32_t length = highFirst(chunk.data());
+    at += off_t{12} + length;
+    if (length > size || at > size || holdsAt(chunk, endChunk, 4)) return false;
+    if (holdsAt(chunk, rowsChunk, 4)) rows += length;
+    if (bytes <= mostCompression * rows) return true;
+    if (!read(descriptor, at, chunk)) return false;
+  }
+  return false;
 }
 
 std::string listed(const std::vector<std::string>& names) {
@@ -94,10 +122,18 @@ PictureFile::PictureFile(fs::path file)
       descriptor_(open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
   const int descriptor = descriptor_.get();
   struct stat status {};
-  std::array<unsigned char, pngSignature.size() + headerChunk.size() + 10> start{};
+  // With the length and the name of the chunk after the header.
+  std::array<unsigned char, afterHeader + 8> start{};
   std::array<unsigned char, pngEnd.size()> end{};
-  if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      !read(descriptor, 0, start) || !read(descriptor, status.st_size - off_t{end.size()}, end) ||
+  if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+    why_ = whyUnreachable(errno);
+    return;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    why_ = kindOfFile(status.st_mode) + ", not a PNG file";
+    return;
+  }
+  if (!read(descriptor, 0, start) || !read(descriptor, status.st_size - off_t{end.size()}, end) ||
       !holdsAt(start, pngSignature) || !holdsAt(start, headerChunk, pngSignature.size()) ||
       end != pngEnd) {
     return;
@@ -105,12 +141,18 @@ PictureFile::PictureFile(fs::path file)
   const unsigned char* header = start.data() + pngSignature.size() + headerChunk.size();
   width_ = highFirst(header);
   height_ = highFirst(header + 4);
-  if (width_ > largestPicture || height_ > largestPicture) {
+  if (width_ > largestSide || height_ > largestSide ||
+      std::uint64_t{width_} * height_ > mostPixels) {
     state_ = State::tooLarge;
     return;
   }
-  const std::uint64_t most = mostCompression * static_cast<std::uint64_t>(status.st_size);
-  if (rowBytes(width_, height_, header[8], header[9]) > most) return;
+  // Any other chunk, such as a long text, might pad the file to the size that its rows need.
+  std::array<unsigned char, 8> next{};
+  std::copy_n(start.begin() + afterHeader, next.size(), next.begin());
+  if (!holdsRows(descriptor, status.st_size, rowBytes(width_, height_, header[8], header[9]),
+                 next)) {
+    return;
+  }
   state_ = State::whole;
 }
 
@@ -120,9 +162,9 @@ PictureFile::~PictureFile() {
 
 std::string PictureFile::fault() const {
   if (state_ == State::tooLarge) {
-    return file_.string() + ": " + sizeOf(*this) + " pixels, more than a texture can hold";
+    return file_.string() + ": " + sizeOf(*this) + " pixels, more than the game draws";
   }
-  return file_.string() + ": missing, or not a whole PNG file";
+  return file_.string() + ": " + why_;
 }
 
 std::FILE* PictureFile::stream() {
@@ -165,8 +207,9 @@ void requirePictures(const fs::path& assets) {
   }
   if (!faults.tooLarge.empty()) {
     if (!message.empty()) message += ' ';
-    message += counted(faults.tooLarge) + " larger than a texture can hold, " +
-               std::to_string(largestPicture) + " pixels a side" +
+    message += counted(faults.tooLarge) + " larger than the game draws, " +
+               std::to_string(largestSide) + " pixels a side and " +
+               std::to_string(mostPixels / 1'000'000) + " million in all" +
                (faults.unreadable.empty() ? ", in " + assets.string() : "") + ": " +
                listed(faults.tooLarge) + ".";
   }

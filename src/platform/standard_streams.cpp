@@ -4,11 +4,14 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -76,11 +79,12 @@ class Relay {
   }
 
  private:
-  // A longer line goes on in pieces of this size.
-  static constexpr std::size_t longestLine = 4096;
+  // A longer line is dropped whole: no line of the game's, nor any library's, comes near it.
+  static constexpr std::size_t longestLine = 1 << 16;
 
   void run() {
     std::string line;
+    bool dropping = false;  // the rest of a line that was too long
     for (bool finishing = false, open = true; open && !finishing;) {
       pollfd ready[] = {
           {.fd = reading_.get(), .events = POLLIN, .revents = 0},
@@ -93,8 +97,14 @@ class Relay {
       ssize_t count = 0;
       while ((count = read(reading_.get(), buffer, sizeof buffer)) > 0) {
         for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
-          line += byte;
-          if (byte == '\n' || line.size() == longestLine) hand(std::exchange(line, {}));
+          if (!dropping) line += byte;
+          if (byte == '\n') {
+            if (!dropping) hand(std::exchange(line, {}));
+            dropping = false;
+          } else if (line.size() == longestLine) {
+            line.clear();
+            dropping = true;
+          }
         }
       }
       // Every writing end has gone.
@@ -139,6 +149,25 @@ std::vector<std::unique_ptr<Relay>>& relays() {
   return all;
 }
 
+// Whether a pipe has room for so many bytes; true of anything else.
+bool hasRoomFor(int descriptor, std::size_t bytes) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || !S_ISFIFO(info.st_mode)) return true;
+  const int size = fcntl(descriptor, F_GETPIPE_SZ);
+  int held = 0;
+  return size >= 0 && ioctl(descriptor, FIONREAD, &held) == 0 &&
+         bytes <= static_cast<std::size_t>(size - held);
+}
+
+// Whether the descriptor is a terminal that would stop this process for writing to it, were the
+// signal for that not ignored: one whose job in the foreground is another's.
+bool stopsBackgroundWriters(int descriptor) {
+  termios settings{};
+  if (tcgetattr(descriptor, &settings) != 0 || (settings.c_lflag & TOSTOP) == 0) return false;
+  const pid_t foreground = tcgetpgrp(descriptor);
+  return foreground > 0 && foreground != getpgrp();
+}
+
 void finishRelays() {
   for (const auto& relay : relays()) relay->finish();
 }
@@ -154,6 +183,9 @@ void settleStandardStreams() {
     if (opened >= 0 && opened != stream) close(opened);
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A terminal that stops its background jobs when they write would stop the game, frozen, at its
+  // first line: the game's own lines are dropped there instead, and a library's goes through.
+  if (isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) std::signal(SIGTTOU, SIG_IGN);
 
   struct stat output {};
   struct stat error {};
@@ -178,12 +210,15 @@ void settleStandardStreams() {
 }
 
 void writeLine(int descriptor, std::string_view line) {
+  if (stopsBackgroundWriters(descriptor)) return;
   std::string whole{line};
   whole += '\n';
   // A stream that waits says here whether it has room. A pipe takes a line of up to a page whole or
   // not at all.
   pollfd stream{.fd = descriptor, .events = POLLOUT, .revents = 0};
   if (poll(&stream, 1, 0) != 1 || (stream.revents & POLLOUT) == 0) return;
+  // A longer one it would take in part, as far as it has room.
+  if (whole.size() > PIPE_BUF && !hasRoomFor(descriptor, whole.size())) return;
   [[maybe_unused]] const ssize_t written = write(descriptor, whole.data(), whole.size());
 }
 
