@@ -45,6 +45,9 @@ Battle::Battle(Stage& stage, GameState& gamestate, Level level, std::unique_ptr<
       damage_(arena_, castles_, score_, popups_),
       camera_(stage),
       batteries_{{*this, Side::home}, {*this, Side::enemy}} {
+  // The buttons that come and go.
+  stage.comingImages.insert({optionsBtn_.path, resumeBtn_.path, level_.look.folder + "soundBtn.png",
+                             level_.look.folder + "muteBtn.png"});
   panels_.hideWhileOpen(popups_.layer());
   popups_.keepClearOf(score_.frame());
   popups_.keepClearOf(soundToggle_.place());

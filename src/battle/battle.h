@@ -68,7 +68,7 @@ class Battle : public Scene {
   SoundToggle soundToggle_;
   Image& optionsBtn_;
   Image& resumeBtn_;
-  ScorePopups popups_;  // hidden while a panel shows
+  ScorePopups popups_;  // under all of these, over the field; hidden while a panel shows
 
   OpeningSequence opening_;
   EndingSequence ending_;

@@ -25,6 +25,7 @@ EndingSequence::EndingSequence(Stage& stage, const Level& level, Score& score, S
 
 void EndingSequence::play(Outcome outcome, Vec2 spot, const std::function<void()>& onNoticeClosed) {
   const Finale& finale = level_.ending[outcome];
+  panels_.expectResult(finale);
   Timers& timers = stage_.timers;
   // What belongs to the hit itself does not wait for the next frame's timers.
   const auto at = [&timers](Time time, const std::function<void()>& action) {

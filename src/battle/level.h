@@ -78,10 +78,12 @@ struct Sounds {
 };
 
 // Words on the result panel, for where its pictures alone do not say who won: a picture of them in
-// the game's lettering, as large as the room under the buttons allows, up to `size`.
+// the game's lettering, as large as the room under the buttons allows, up to `size`. Where the
+// panel is too short for `leastHeight`, the buttons shrink to make room for that.
 struct Caption {
   std::string image;
   Size size;
+  double leastHeight = 0;
 };
 
 // What follows the hit on one king. Times count from the hit.

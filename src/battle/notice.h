@@ -12,8 +12,10 @@ namespace kingfall {
 // A picture of the head-up display, whose place, and maybe size, follow the screen's size.
 struct ScreenPicture {
   std::string path;
-  Size size;   // in content units, or
-  Size share;  // in fractions of the screen, or with no width, of its height in the shape of `size`
+  Size size;  // in content units, or
+  // In fractions of the screen, or with no width, of its height, in the shape of `size` and no
+  // larger.
+  Size share;
   Vec2 place{0.5, 0.5};
   double alpha = 1;
   // A box in the screen's top-left corner that it keeps out of. Where it would reach into it, it
@@ -38,7 +40,7 @@ struct ScreenPicture {
   Size sizeOn(Size screen) const {
     if (share == Size{}) return size;
     if (share.width > 0) return screen.scaled(share.width, share.height);
-    const double scale = screen.height * share.height / size.height;
+    const double scale = std::min(1.0, screen.height * share.height / size.height);
     return size.scaled(scale, scale);
   }
 };

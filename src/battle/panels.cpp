@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "platform/ads.h"
 
@@ -35,6 +36,47 @@ Panels::Panels(Stage& stage, const Level& level, std::function<void(PanelButton)
                                           .alpha = 0.3})),
       contents_(stage.hud.add<Group>()) {
   if (level.look.dimmer == Look::Dimmer::behindAll) transparentBg_.toBack();
+  expectPictures();
+}
+
+// The pictures of the level's pages and of the pause panel, so that they are ready before the
+// first opens.
+void Panels::expectPictures() {
+  const Look& look = level_.look;
+  for (const Notice& page : level_.opening.introPages) expectNotice(page);
+  stage_.comingImages.insert({transparentBg_.path, panelFrame(look.folder).path, look.titleImage,
+                              look.folder + "NEW_TITLE.png"});
+  expectButtons(look.pauseButtons);
+}
+
+void Panels::expectResult(const Finale& finale) {
+  std::set<std::string>& coming = stage_.comingImages;
+  if (finale.notice) expectNotice(*finale.notice);
+  const std::string& folder = level_.look.resultFolder;
+  const bool victory = finale.panel == Outcome::victory;
+  coming.insert(folder + (victory ? "win_bg.png" : "lose_bg.png"));
+  coming.insert(folder + (victory ? "victory_title.png" : "defeat_title.png"));
+  coming.insert(folder + "high_score.png");
+  if (victory && level_.starBands) {
+    for (const Star star : {Star::blank, Star::bronze, Star::silver, Star::gold}) {
+      coming.insert(folder + starImage(star));
+    }
+  }
+  expectButtons(finale.buttons);
+  if (finale.caption) coming.insert(finale.caption->image);
+}
+
+void Panels::expectNotice(const Notice& notice) {
+  std::set<std::string>& coming = stage_.comingImages;
+  if (notice.frame) coming.insert(notice.frame->path);
+  for (const ScreenPicture& picture : notice.pictures) coming.insert(picture.path);
+  coming.insert(notice.ok.path);
+}
+
+void Panels::expectButtons(const std::vector<PanelButton>& buttons) {
+  for (const PanelButton button : buttons) {
+    stage_.comingImages.insert(level_.look.folder + buttonImage(button));
+  }
 }
 
 void Panels::showNotice(const Notice& notice, const std::function<void()>& onOk) {
@@ -55,7 +97,7 @@ void Panels::showPause() {
   frames_.add(panelFrame(look.folder).on(screen));
   frames_.add({look.titleImage, look.pausedTitleSize, screen.point(0.5, 0.46)});
   contents_.add({look.folder + "NEW_TITLE.png", screen.scaled(0.5, 0.15), screen.point(0.5, 0.32)});
-  addButtons(look.pauseButtons, 48);
+  addButtons(look.pauseButtons, 48, buttonSize.height);
 }
 
 void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
@@ -83,8 +125,7 @@ void Panels::showResult(const Finale& finale, Score& score, bool newHighScore) {
     const std::string star = folder + starImage(starGrade(score.value(), *level_.starBands));
     for (const double x : {-128, 128}) contents_.add({star, {32, 32}, scoreCentre + Vec2{x, 0}});
   }
-  addButtons(finale.buttons, resultButtonsBelowCentre);
-  if (finale.caption) addCaption(*finale.caption, size);
+  addResultButtons(finale, size);
 }
 
 void Panels::close() {
@@ -100,24 +141,32 @@ void Panels::open(Veil veil) {
   for (Node* node : hiddenWhileOpen_) node->visible = false;
 }
 
-void Panels::addButtons(const std::vector<PanelButton>& buttons, double belowCentre) {
+void Panels::addButtons(const std::vector<PanelButton>& buttons, double belowCentre, double side) {
   const double span = buttonPitch * static_cast<double>(buttons.size() - 1);
   Vec2 at = stage_.screen.centre() + Vec2{-span / 2, belowCentre};
   for (const PanelButton button : buttons) {
-    contents_.add({level_.look.folder + buttonImage(button), buttonSize, at}).onTap([this, button] {
-      onButton_(button);
-    });
+    contents_.add({level_.look.folder + buttonImage(button), {side, side}, at})
+        .onTap([this, button] { onButton_(button); });
     at.x += buttonPitch;
   }
 }
 
-// In the middle of what lies between the buttons and the frame's lower edge, with a gap to each.
-void Panels::addCaption(const Caption& caption, Size panel) {
-  const double top = resultButtonsBelowCentre + buttonSize.height / 2 + gap;
-  const double bottom = panel.height * (0.5 - frameDepth) - gap;
-  const double scale = std::min(1.0, (bottom - top) / caption.size.height);
-  contents_.add({caption.image, caption.size.scaled(scale, scale),
-                 stage_.screen.centre() + Vec2{0, (top + bottom) / 2}});
+// A caption goes in the middle of what lies between the buttons and the frame's lower edge, with a
+// gap to each. Where that is too short for it, the buttons give way, shrinking below their top.
+void Panels::addResultButtons(const Finale& finale, Size panel) {
+  const double buttonsTop = resultButtonsBelowCentre - buttonSize.height / 2;
+  double side = buttonSize.height;
+  if (const auto& caption = finale.caption) {
+    const double bottom = panel.height * (0.5 - frameDepth) - gap;
+    const double room = bottom - (buttonsTop + side + gap);
+    const double height = std::min(caption->size.height, std::max(room, caption->leastHeight));
+    side = std::min(side, bottom - height - gap - buttonsTop);
+    const double scale = height / caption->size.height;
+    const double top = buttonsTop + side + gap;
+    contents_.add({caption->image, caption->size.scaled(scale, scale),
+                   stage_.screen.centre() + Vec2{0, (top + bottom) / 2}});
+  }
+  addButtons(finale.buttons, buttonsTop + side / 2, side);
 }
 
 }  // namespace kingfall

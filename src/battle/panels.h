@@ -14,6 +14,8 @@ class Panels {
  public:
   Panels(Stage& stage, const Level& level, std::function<void(PanelButton)> onButton);
 
+  // Asks for the pictures of the panel at the end, to be decoded while the battle ends.
+  void expectResult(const Finale& finale);
   void showNotice(const Notice& notice, const std::function<void()>& onOk);
   void showPause();
   void showResult(const Finale& finale, Score& score, bool newHighScore);
@@ -22,9 +24,12 @@ class Panels {
   void hideWhileOpen(Node& node) { hiddenWhileOpen_.push_back(&node); }
 
  private:
+  void expectPictures();
+  void expectNotice(const Notice& notice);
+  void expectButtons(const std::vector<PanelButton>& buttons);
   void open(Veil veil);
-  void addButtons(const std::vector<PanelButton>& buttons, double belowCentre);
-  void addCaption(const Caption& caption, Size panel);
+  void addButtons(const std::vector<PanelButton>& buttons, double belowCentre, double side);
+  void addResultButtons(const Finale& finale, Size panel);
 
   Stage& stage_;
   const Level& level_;

@@ -21,6 +21,20 @@ Score::Score(Stage& stage, const Level& level)
       centre_(scoreFrameSize.centre()) {
   scoreLabel_.anchor = topLeft;
   centreLabel();
+  // The frames that it may change to, in the field and on the panel at the end.
+  for (const char* name : {"score_border.png", "score_block.png"}) {
+    stage.comingImages.insert(level.look.folder + name);
+  }
+  stage.comingImages.insert(level.look.folder + level.look.resultScoreFrame);
+  if (level.scoring == Scoring::balance) {
+    for (const char* colour : {"blue", "red"}) {
+      for (const std::string& name :
+           {std::string{"score_border.png"}, std::string{"score_block.png"},
+            level.look.resultScoreFrame}) {
+        stage.comingImages.insert(level.look.folder + colour + name);
+      }
+    }
+  }
 }
 
 void Score::add(int points) {

@@ -36,8 +36,9 @@ bool overlap(Vec2 one, Vec2 other) {
 
 }  // namespace
 
-ScorePopups::ScorePopups(Stage& stage) : stage_(stage), layer_(stage.hud.add<Group>()) {
+ScorePopups::ScorePopups(Stage& stage) : stage_(stage), layer_(stage.root.add<Group>()) {
   layer_.moveWith(stage.view);
+  stage.hud.toFront();
 }
 
 void ScorePopups::keepClearOf(const Shape& shape) {

@@ -15,10 +15,11 @@ enum class Popup {
 };
 
 // The pictures of amounts won and lost, which drift away from where they were earned. They move
-// with the field but stand over the head-up display, so that nothing there hides them.
+// with the field, over all of it, and under the head-up display: a camera that glides on after a
+// popup was born slides it under the score's frame and the buttons as it does the bricks.
 class ScorePopups {
  public:
-  // Makes their layer, over whatever the head-up display has by then.
+  // Makes their layer, between the field and the head-up display.
   explicit ScorePopups(Stage& stage);
 
   // Every popup keeps clear of where this piece of the head-up display stands, shown or not.

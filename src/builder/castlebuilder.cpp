@@ -1,22 +1,53 @@
 #include "builder/castlebuilder.h"
 
+#include <algorithm>
+
 #include "platform/director.h"
 #include "progress/scene_names.h"
 
 namespace kingfall {
+namespace {
+
+constexpr Size cornerButtonSize{52, 48};
+constexpr double cornerButtonHeight = 0.1;  // of the screen, where their centres lie
+
+}  // namespace
 
 CastleBuilder::CastleBuilder(Stage& stage)
     : stage_(stage),
       editor_(stage),
       buildBg_(stage.view.add({"images/build_bg.png", {960, 640}, stage.screen.centre()})),
+      king_(addKing()),
       cornerButtons_(stage.view.addHiddenGroup()),
       instructionsDialog_(stage.view.addHiddenGroup()) {
   buildInstructions();
-  addWayOut({"images/main_menu.png", {48, 48}, stage.screen.point(0.05, 0.1)},
+  addWayOut({"images/main_menu.png", {48, 48}, stage.screen.point(0.05, cornerButtonHeight)},
             "images/quit_building.png", scene::mainmenu);
-  addWayOut({"images/resumeBtn.png", {52, 48}, stage.screen.point(0.95, 0.1)},
-            "images/finished_building.png", scene::castleplay);
+  addWayOut(
+      {"images/resumeBtn.png", cornerButtonSize, stage.screen.point(0.95, cornerButtonHeight)},
+      "images/finished_building.png", scene::castleplay);
   stage.timers.after(1150ms, [this] { instructionsDialog_.visible = true; });
+}
+
+// On the turf beside the castle, facing it, as large as the room between the castle and the
+// screen's right edge allows, and below the corner button.
+Image& CastleBuilder::addKing() {
+  constexpr Size size{46, 73};
+  constexpr double gap = 3;
+  constexpr double turfBelowCentre = 132;  // in the backdrop
+  const Size screen = stage_.screen;
+  const double turf = screen.centre().y + turfBelowCentre;
+  const double left = editor_.rightEdge() + gap;
+  const double width = screen.width - gap - left;
+  const double buttonBottom = screen.height * cornerButtonHeight + cornerButtonSize.height / 2;
+  const double height = turf - buttonBottom - gap;
+  const double scale = std::min(width / size.width, height / size.height);
+  const Size drawn = size.scaled(scale, scale);
+  return stage_.view.addHidden({.path = "images/king1.png",
+                                .size = drawn,
+                                .at = {left + drawn.width / 2, turf},
+                                .anchor = {0.5, 1},
+                                .scale = {-1, 1}});
 }
 
 void CastleBuilder::buildInstructions() {
@@ -33,6 +64,7 @@ void CastleBuilder::buildInstructions() {
 void CastleBuilder::dismissInstructions() {
   instructionsDialog_.visible = false;
   buildBg_.toBack();
+  king_.visible = true;
   cornerButtons_.visible = true;
   editor_.open();
 }
@@ -48,9 +80,10 @@ void CastleBuilder::addWayOut(const Picture& button, const std::string& question
   };
   cornerButtons_.add(button).onTap([setOpen] { setOpen(true); });
 
+  // The heading sits on the panel's top edge, as on every other page.
   const Size screen = stage_.screen;
   dialog.add({"images/selection_bg.png", screen.scaled(0.6, 0.6), screen.centre()}).alpha = 0.95;
-  dialog.add({"images/custom.png", {211, 45}, screen.point(0.5, 0.12)});
+  dialog.add({"images/custom.png", {211, 45}, screen.point(0.5, 0.2)});
   const Vec2 edge = screen.point(0.5, 0.8);
   dialog.add({"images/yes_button.png", {80, 48}, edge - Vec2{42, 0}}).onTap([this, scene] {
     stage_.scenes.goTo(scene);

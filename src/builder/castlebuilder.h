@@ -13,6 +13,7 @@ class CastleBuilder : public Scene {
   explicit CastleBuilder(Stage& stage);
 
  private:
+  Image& addKing();
   void buildInstructions();
   void dismissInstructions();
   // A corner button that opens a question, whose yes leads to the scene.
@@ -21,6 +22,7 @@ class CastleBuilder : public Scene {
   Stage& stage_;
   SlotEditor editor_;
   Image& buildBg_;
+  Image& king_;  // shown with the castle, since a page would cut him
   Group& cornerButtons_;
   Group& instructionsDialog_;
 };

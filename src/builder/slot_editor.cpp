@@ -1,5 +1,7 @@
 #include "builder/slot_editor.h"
 
+#include <algorithm>
+
 #include "progress/format_thousands.h"
 
 namespace kingfall {
@@ -47,6 +49,16 @@ void SlotEditor::open() {
       images.slotMarker.onTap(toggle);
     }
   }
+}
+
+double SlotEditor::rightEdge() const {
+  double right = 0;
+  for (const SectionView& view : sections_) {
+    for (const SlotImages& images : view.slots) {
+      right = std::max(right, images.slotMarker.position.x + cellSize / 2);
+    }
+  }
+  return right;
 }
 
 Image& SlotEditor::addCell(const std::string& path, GridCell cell) {

@@ -17,6 +17,8 @@ class SlotEditor {
   void open();
   // Hidden, the castle takes no taps either.
   void setVisible(bool visible) { surface_.visible = visible; }
+  // Where the castle's cells end on the right, on the screen.
+  double rightEdge() const;
 
  private:
   struct SlotImages {

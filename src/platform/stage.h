@@ -53,6 +53,11 @@ class Stage : public Services {
   Pointer pointer{root};
   // Images that will be needed in the thick of the action, and are worth loading at entry.
   std::set<std::string> expectedImages;
+  // Images that the scene will show later, or may, such as a battle's panels. They are decoded
+  // away from the frames, those named by the entry after it and those added later from then on,
+  // so that no frame waits for one when it first shows. Nothing is taken out before the scene
+  // ends.
+  std::set<std::string> comingImages;
   Timers timers;
   FrameListeners everyFrame;
   World physics;

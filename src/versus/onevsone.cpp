@@ -20,22 +20,31 @@ class VersusResults : public Results {
 };
 
 // The page is wider than a round's, for the two players' halves. Its top edge lies low enough that
-// the heading on it clears the score's frame on any screen, and the explanation keeps its shape
-// between the heading and the OK on the bottom edge.
+// the heading on it clears the score's frame on the shortest screens, and its bottom edge as low as
+// leaves the OK on it whole, so that the explanation between them comes as near its own size as
+// they allow, keeping its shape, and no larger.
 Opening versusOpening() {
-  constexpr double top = 0.25;
-  constexpr double bottom = 0.875;
+  constexpr double shortest = 320;  // the height of the shortest screens, in content units
+  constexpr Size heading{246.5, 50};
+  constexpr Size explanation{330, 180};
+  constexpr double okHeight = 48;
+  constexpr double gap = 1;
+  constexpr double top = (clearOfScoreFrame.height + heading.height / 2) / shortest;
+  constexpr double bottom = 1 - (okHeight / 2 + 2 * gap) / shortest;
   constexpr double middle = (top + bottom) / 2;
+  constexpr double between =
+      bottom - top - (heading.height / 2 + okHeight / 2 + 2 * gap) / shortest;
+  constexpr double betweenMiddle = middle + (heading.height - okHeight) / 4 / shortest;
   const Notice page{
       .frame = ScreenPicture{.path = "images/selection_bg.png",
                              .share = {0.75, bottom - top},
                              .place = {0.5, middle},
                              .alpha = 0.95},
-      .pictures = {{.path = "images/versus_title.png", .size = {246.5, 50}, .place = {0.5, top}},
+      .pictures = {{.path = "images/versus_title.png", .size = heading, .place = {0.5, top}},
                    {.path = "images/versus_explanation.png",
-                    .size = {330, 180},
-                    .share = {0, 0.45},
-                    .place = {0.5, middle}}},
+                    .size = explanation,
+                    .share = {0, between},
+                    .place = {0.5, betweenMiddle}}},
       .ok = okButton("images/ok_button.png", bottom)};
   return {.titleAt = 500ms,
           .titleFadeStep = 75ms,
@@ -77,8 +86,11 @@ void seatPlayer2(Army& army) {
 // panel names the winner.
 void celebrateBothSides(PerOutcome<Finale>& ending) {
   ending.victory.buttons = {PanelButton::replay, PanelButton::mainMenu};
-  constexpr Size wordsSize{240, 40};
-  ending.victory.caption = Caption{"images/player1_wins.png", wordsSize};
+  // No smaller than the system's type that named the winner before, which read well on a phone.
+  const auto words = [](const char* image) {
+    return Caption{.image = image, .size = {240, 40}, .leastHeight = 27};
+  };
+  ending.victory.caption = words("images/player1_wins.png");
   ending.defeat = {.cry = ending.defeat.cry,
                    .popup = "images/minus_25K.png",
                    .tune = ending.victory.tune,
@@ -87,7 +99,7 @@ void celebrateBothSides(PerOutcome<Finale>& ending) {
                    .pointsAt = 1000ms,
                    .panelAt = 2200ms,
                    .panel = Outcome::victory,
-                   .caption = Caption{"images/player2_wins.png", wordsSize}};
+                   .caption = words("images/player2_wins.png")};
 }
 
 Level versusLevel() {

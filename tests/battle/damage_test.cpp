@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "support/devices.h"
+#include "support/marksman.h"
 #include "support/playthrough.h"
 
 namespace kingfall {
@@ -69,24 +70,27 @@ TEST_F(Bricks, LostAtHomeCostPointsButNeverBelowZero) {
   EXPECT_FALSE(game.wait(250ms).shows("minus_5000"));
 }
 
-TEST_F(Bricks, PopupsOfOneSpotStandApartOverTheHeadUpDisplayAndMoveWithTheField) {
+TEST_F(Bricks, PopupsOfOneSpotStandApartOverTheFieldUnderTheHeadUpDisplayAndMoveWithIt) {
   for (int i = 0; i < 4; ++i) hit(enemyBall, homeCell);
   const SeenObject outer = game.find("minus_2500");
   const SeenObject inner = game.find("minus_5000");
   EXPECT_GE(std::abs(outer.screen.y - inner.screen.y), outer.size().height);
   const Vec2 outerAt = outer.at();
 
-  const std::vector<SeenObject> drawn = game.objects(&SeenObject::visible);
+  const std::vector<SeenObject> drawn = game.objects();
   const auto place = [&](const std::string& image) {
-    return std::ranges::find_if(drawn,
-                                [&](const SeenObject& object) {
-                                  return object.image() &&
-                                         object.image()->path.find(image) != std::string::npos;
-                                }) -
-           drawn.begin();
+    const auto found = std::ranges::find_if(drawn, [&](const SeenObject& object) {
+      return object.image() && object.image()->path.find(image) != std::string::npos;
+    });
+    EXPECT_NE(found, drawn.end()) << image;
+    return found - drawn.begin();
   };
-  for (const char* hud : {"score_border", "soundBtn", "pauseBtn"}) {
-    EXPECT_GT(place("minus_2500"), place(hud)) << hud;
+  for (const char* hud : {"score_border", "soundBtn", "pauseBtn", "levels_2"}) {
+    EXPECT_LT(place("minus_2500"), place(hud)) << hud;
+  }
+  // What the field gained after it, the burst of the inner layer among them, lies under it too.
+  for (const char* field : {"greybrick", "ball", "brick_sprite"}) {
+    EXPECT_GT(place("minus_2500"), place(field)) << field;
   }
 
   game.stage().view.position.x -= 100;
@@ -185,6 +189,44 @@ TEST(Popups, DriftWholeOnTheScreenAndClearOfTheHeadUpDisplay) {
                           std::to_string(static_cast<int>(screen.height));
       if (test.across) where += ", the cell at " + std::to_string(*test.across) + " of its width";
       expectWholeAndClearOfTheHeadUpDisplay(game.awaitImage(test.popup), test.popup, where);
+    }
+  }
+}
+
+// In the battles where the camera glides home by far after the other side's hits, played to the
+// end on every screen, no popup is drawn over the score's frame or a button, wherever the camera
+// carries it.
+TEST(Popups, NeverCoverTheHeadUpDisplayThroughAWholeBattle) {
+  const auto named = [](const SeenObject& object, std::initializer_list<std::string_view> names) {
+    return object.image() && std::ranges::any_of(names, [&](std::string_view name) {
+             return object.image()->path.find(name) != std::string::npos;
+           });
+  };
+  for (const char* scene : {"level2", "level4", "third_level2"}) {
+    for (const Device& device : allDevices()) {
+      Playthrough game{{.scene = scene, .device = device}};
+      int popupFrames = 0;
+      std::vector<std::string> covered;
+      const Subscription everyFrame = game.stage().everyFrame.add([&] {
+        const std::vector<SeenObject> drawn = game.objects(&SeenObject::visible);
+        for (std::size_t popup = 0; popup < drawn.size(); ++popup) {
+          if (!named(drawn[popup], {"/plus_", "/minus_"})) continue;
+          ++popupFrames;
+          for (std::size_t hud = 0; hud < popup; ++hud) {
+            if (named(drawn[hud],
+                      {"score_border", "soundBtn", "muteBtn", "pauseBtn", "resumeBtn"}) &&
+                boxesOverlap(drawn[popup], drawn[hud])) {
+              covered.push_back(drawn[popup].image()->path + " over " + drawn[hud].image()->path +
+                                " at " + std::to_string(game.sceneTime()) + " ms");
+            }
+          }
+        }
+      });
+      Marksman{game}.playToTheEnd();
+      SCOPED_TRACE(testing::Message()
+                   << scene << " at " << device.pixels.width << " by " << device.pixels.height);
+      EXPECT_GT(popupFrames, 0);
+      EXPECT_THAT(covered, testing::IsEmpty());
     }
   }
 }

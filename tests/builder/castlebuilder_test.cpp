@@ -1,7 +1,4 @@
-#include "platform/folders.h"
-#include "shell/config.h"
 #include "support/devices.h"
-#include "support/pictures.h"
 #include "support/saved_game.h"
 
 namespace kingfall {
@@ -73,6 +70,32 @@ TEST(Builder, EitherDialogHidesTheWholeCastleUntilItsNo) {
   EXPECT_THAT(game.texts(), ElementsAre("15", "16", "16", "12", "16"));
 }
 
+// On every screen, each way out's heading sits on the panel's top edge and its answers on the
+// bottom one, and the question lies on the panel between them.
+TEST(Builder, EachWayOutsPanelHasItsHeadingOnItsTopEdge) {
+  for (const Device& device : allDevices()) {
+    for (const char* button : {"main_menu", "resumeBtn"}) {
+      Playthrough game{{.scene = "castlebuilder", .device = device}};
+      edit(game).tap(button);
+      SCOPED_TRACE(testing::Message()
+                   << button << " at " << device.pixels.width << " by " << device.pixels.height);
+      const SeenObject panel = game.shown("selection_bg").at(0);
+      const SeenObject heading = game.shown("custom.png").at(0);
+      const SeenObject question = game.shown("_building").at(0);
+      const Vec2 half = panel.size().centre();
+      EXPECT_NEAR(heading.screen.y, panel.screen.y - half.y, 0.01);
+      const Vec2 reach = question.size().centre();
+      EXPECT_TRUE(std::abs(question.screen.x - panel.screen.x) <= half.x - reach.x &&
+                  std::abs(question.screen.y - panel.screen.y) <= half.y - reach.y);
+      EXPECT_FALSE(boxesOverlap(question, heading));
+      for (const char* answer : {"yes_button", "no_button"}) {
+        EXPECT_NEAR(game.find(answer).screen.y, panel.screen.y + half.y, 0.01) << answer;
+        EXPECT_FALSE(boxesOverlap(question, game.find(answer))) << answer;
+      }
+    }
+  }
+}
+
 // Whatever the screen and however many digits.
 TEST(Builder, EachBudgetStandsInTheMiddleOfItsBadgeClearOfTheCells) {
   for (const Device& device : allDevices()) {
@@ -100,44 +123,37 @@ TEST(Builder, EachBudgetStandsInTheMiddleOfItsBadgeClearOfTheCells) {
   }
 }
 
-// The king beside the castle stands in the backdrop. On the narrowest screen, the iPad's, nothing
-// inked there runs into the cells or is cut by the screen's right edge, in the rows above the turf.
-TEST(Builder, TheKingStandsClearOfTheCastleAndWholeOnTheNarrowestScreen) {
-  Playthrough game{{.scene = "castlebuilder", .device = {"iPad", {2048, 1536}}}};
-  edit(game);
-  const double screenRight = game.stage().screen.width;
-  double castleRight = 0;
-  double castleTop = screenRight;
-  double castleBottom = 0;
-  for (const SeenObject& cell : game.shown("brick")) {
-    castleRight = std::max(castleRight, cell.screen.x + cell.size().width / 2);
-    castleTop = std::min(castleTop, cell.screen.y - cell.size().height / 2);
-    castleBottom = std::max(castleBottom, cell.screen.y + cell.size().height / 2);
-  }
-  const SeenObject backdrop = game.find("build_bg");
-  const auto picture = loadPicture(findAssetsFolder(applicationName) / backdrop.image()->path);
-  ASSERT_EQ(picture->w, backdrop.size().width) << "a pixel a unit";
-  const Vec2 corner = backdrop.screen - backdrop.size().centre();
-
-  // Pixels of the figures' ink between these two screen columns.
-  const auto inkBetween = [&](double left, double right) {
-    constexpr Colour ink{51, 32, 26};
-    constexpr int turf = 8;
-    int found = 0;
-    for (auto y = static_cast<int>(castleTop - corner.y); y < castleBottom - turf - corner.y; ++y) {
-      const auto* row = static_cast<const Uint8*>(picture->pixels) + y * picture->pitch;
-      for (auto x = static_cast<int>(left - corner.x); x < right - corner.x; ++x) {
-        const Uint8* pixel = row + 4 * x;
-        found += std::abs(pixel[0] - ink.red) < 40 && std::abs(pixel[1] - ink.green) < 40 &&
-                 std::abs(pixel[2] - ink.blue) < 40;
+// On every screen the king stands whole on the turf beside the castle, clear of the cells, the
+// budgets and the corner buttons, as large as the room up to the screen's edge or the button above
+// allows. Until the instructions have gone he is not shown, rather than cut by their page.
+TEST(Builder, TheKingStandsWholeBesideTheCastleAsLargeAsTheScreenAllows) {
+  for (const Device& device : allDevices()) {
+    Playthrough game{{.scene = "castlebuilder", .device = device}};
+    SCOPED_TRACE(testing::Message()
+                 << "at " << device.pixels.width << " by " << device.pixels.height);
+    EXPECT_FALSE(game.awaitImage("ok_button").shows("king1"));
+    edit(game);
+    const SeenObject king = game.shown("king1").at(0);
+    const Size screen = game.stage().screen;
+    const Vec2 low = king.screen - king.size().centre();
+    const Vec2 high = king.screen + king.size().centre();
+    constexpr double gap = 3;
+    EXPECT_NEAR(high.y, screen.height / 2 + 132, 0.01) << "on the turf";
+    EXPECT_NEAR(king.size().width / king.size().height, 46.0 / 73, 1e-9);
+    EXPECT_TRUE(std::abs(high.x - (screen.width - gap)) < 0.01 ||
+                std::abs(low.y - (game.find("resumeBtn").screen.y + 24 + gap)) < 0.01)
+        << "as large as the room allows";
+    EXPECT_GE(low.y, game.find("resumeBtn").screen.y + 24 + gap);
+    EXPECT_LE(high.x, screen.width - gap);
+    for (const char* other : {"blankbrick", "count_badge", "main_menu", "resumeBtn"}) {
+      for (const SeenObject& object : game.shown(other)) {
+        EXPECT_FALSE(boxesOverlap(king, object)) << other;
+        if (std::string{other} == "blankbrick") {
+          EXPECT_GE(low.x, object.screen.x + object.size().width / 2 + gap);
+        }
       }
     }
-    return found;
-  };
-  constexpr double gap = 3;
-  EXPECT_GT(inkBetween(castleRight + gap, screenRight - gap), 50) << "the king";
-  EXPECT_EQ(inkBetween(castleRight - gap, castleRight + gap), 0) << "at the castle's side";
-  EXPECT_EQ(inkBetween(screenRight - gap, screenRight + gap), 0) << "at the screen's edge";
+  }
 }
 
 TEST(Builder, QuittingDiscardsTheCastle) {

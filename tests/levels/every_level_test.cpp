@@ -55,6 +55,51 @@ TEST_P(EveryBattle, LeavesNothingBehindAfterAQuickSecondShot) {
   EXPECT_EQ(game.wait(5s).objects().size(), atRest);
 }
 
+// Whatever the head-up display shows, its pages, the pause panel and either panel at the end among
+// it, was shown at the entry, or asked for then or on a frame before it shows, to be decoded
+// ahead.
+TEST_P(EveryBattle, AsksAheadForThePicturesOfItsPanels) {
+  for (const char* king : {"king2.png", "king1.png"}) {
+    Playthrough game{GetParam()};
+    const Stage& stage = game.stage();
+    std::set<std::string> ready = stage.comingImages;
+    ready.insert(stage.expectedImages.begin(), stage.expectedImages.end());
+    const auto shownIn = [](const Group& group) {
+      std::set<std::string> paths;
+      group.forEachShape([&](const Shape& shape, const Surroundings& around) {
+        if (shape.kind() == Node::Kind::image && shape.visible && around.visible) {
+          paths.insert(static_cast<const Image&>(shape).path);
+        }
+      });
+      return paths;
+    };
+    ready.merge(shownIn(stage.root));
+    std::set<std::string> late;
+    const auto check = [&] {
+      std::ranges::set_difference(shownIn(stage.hud), ready, std::inserter(late, late.end()));
+      ready.insert(stage.comingImages.begin(), stage.comingImages.end());
+    };
+    game.until([&] {
+      check();
+      if (game.shows("ok_button")) game.tap("ok_button");
+      return game.controlsOn();
+    });
+    if (game.shows("pauseBtn")) {
+      game.tap("pauseBtn");
+      check();
+      game.tap("resumeBtn");
+    }
+    game.strike(king).until([&] {
+      check();
+      if (game.shows("ok_button")) game.tap("ok_button");
+      return game.resultShows();
+    });
+    game.wait(1s);
+    check();
+    EXPECT_THAT(late, testing::IsEmpty()) << king << " struck";
+  }
+}
+
 // Each side's walls, its tank's deck and bridge among them.
 std::vector<Wall> wallsOf(const Army& army) {
   std::vector<Wall> walls = army.walls;

@@ -2,11 +2,14 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/folders.h"
 #include "platform/picture_list.h"
 #include "platform/sdl/handles.h"
+#include "platform/sdl/textures.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
 #include "support/pictures.h"
@@ -142,6 +145,51 @@ TEST(DrawingDamagedPictures, SwappedDuringPlayForWhatTheStartRefusesAreNeitherWa
                            names(pipe, "a pipe, not a PNG file"),
                            names(lying, "100000 x 100000 pixels, more than the game draws"),
                            names(hollow, "not a whole PNG file"), names(loop, "a loop of links")));
+}
+
+Size sizeOf(const sdl::Texture& texture) {
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(texture.handle.get(), nullptr, nullptr, &width, &height);
+  return {static_cast<double>(width), static_cast<double>(height)};
+}
+
+// A panel's pictures, asked for ahead: one drawn before its turn comes is decoded then and there,
+// and the other, once decoded, is drawn as it was then, though its file be spoilt before it shows.
+// Not asked for by the next scene, it goes, and is decoded afresh when it shows.
+TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
+  const TemporaryFolder folder;
+  const fs::path assets = assetsDamagingInside(folder.path() / "assets", {});
+  const sdl::SurfaceHandle canvas{
+      SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32)};
+  const sdl::Handle<SDL_Renderer, SDL_DestroyRenderer> renderer{
+      SDL_CreateSoftwareRenderer(canvas.get())};
+  ASSERT_TRUE(renderer);
+  const sdl::SystemFont font;
+  std::vector<std::string> console;
+  sdl::Textures textures{*renderer, assets, font,
+                         [&](const std::string& line) { console.push_back(line); }};
+
+  const std::string frame = "images/selection_bg.png";
+  const std::string words = "images/explain.png";
+  textures.keepOnly({"images/ok_button.png"}, {words, frame});
+  EXPECT_EQ(sizeOf(textures.image(frame)), (Size{440, 280}));
+  for (int wait = 0; wait < 1000 && textures.decodingAhead() > 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    textures.takeDecoded();
+  }
+  ASSERT_EQ(textures.decodingAhead(), 0U);
+
+  const Size wordsSize{280, 122};
+  fs::remove(assets / words);
+  fs::copy_file(findAssetsFolder(applicationName) / words, assets / words);
+  damageInside(assets / words);
+  EXPECT_EQ(sizeOf(textures.image(words)), wordsSize);
+  EXPECT_TRUE(console.empty());
+
+  textures.keepOnly({"images/ok_button.png"});
+  EXPECT_EQ(sizeOf(textures.image(words)), (Size{1, 1})) << "drawn as nothing";
+  EXPECT_THAT(console, testing::ElementsAre(HasSubstr("Nothing drawn for")));
 }
 
 }  // namespace

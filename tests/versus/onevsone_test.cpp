@@ -102,7 +102,8 @@ TEST(Versus, ThePanelNamesTheWinnerInTheirColourWhicheverWayTheBalanceLeans) {
 }
 
 // On every screen the winner's words lie on the panel's picture, clear of its frame, and below the
-// buttons, in their own shape.
+// buttons, in their own shape, and no smaller than the system's type that they replaced. The
+// buttons lie clear of the title above them.
 TEST(Versus, TheWinnersWordsLieClearOfThePanelsFrameAndButtons) {
   constexpr double frameDepth = 25.0 / 320;  // of the panel's height, at its lower edge
   for (const Device& device : allDevices()) {
@@ -121,8 +122,10 @@ TEST(Versus, TheWinnersWordsLieClearOfThePanelsFrameAndButtons) {
       for (const char* button : {"replay_level", "main_menu"}) {
         const SeenObject above = game.find(button);
         EXPECT_GE(words.screen.y - half.y, above.screen.y + above.size().height / 2) << button;
+        EXPECT_FALSE(boxesOverlap(above, game.find("victory_title"))) << button;
       }
       EXPECT_NEAR(half.x / half.y, 240.0 / 40, 1e-9);
+      EXPECT_GE(words.size().height, 27);
     }
   }
 }
@@ -160,6 +163,11 @@ TEST(Versus, TheIntroPageLiesClearOfTheScore) {
     EXPECT_TRUE(std::abs(explanation.screen.x - page.screen.x) <= half.x - reach.x &&
                 std::abs(explanation.screen.y - page.screen.y) <= half.y - reach.y);
     EXPECT_NEAR(reach.x / reach.y, 330.0 / 180, 1e-9);
+    // Its own size where the screen allows, and no less than as much of it as fits between the
+    // heading and the OK.
+    const double room =
+        (ok.screen.y - ok.size().height / 2) - (heading.screen.y + heading.size().height / 2);
+    EXPECT_GE(explanation.size().height, std::min(180.0, room - 4));
   }
 }
 

@@ -461,9 +461,16 @@ void registerAll() {
   for (int round = 1; round <= roundCount; ++round) {
     const char* finale = levelsOfRound(round).back().scene;
     add("EnteringCold", enteringCold, finale)->UseManualTime()->Iterations(10)->Unit(milliseconds);
+  }
+  // Each round's last battle, and the first battle of all, whose page of instructions comes up a
+  // few seconds in.
+  std::vector<const char*> battles{levelsOfRound(1).front().scene};
+  for (int round = 1; round <= roundCount; ++round)
+    battles.push_back(levelsOfRound(round).back().scene);
+  for (const char* battle : battles) {
     for (const auto& [name, sound] : sounds) {
-      benchmark::RegisterBenchmark((std::string{"RealWindow/"} + finale + "/" + name).c_str(),
-                                   battleInRealWindow, finale, sound)
+      benchmark::RegisterBenchmark((std::string{"RealWindow/"} + battle + "/" + name).c_str(),
+                                   battleInRealWindow, battle, sound)
           ->Iterations(1)
           ->Unit(milliseconds);
     }

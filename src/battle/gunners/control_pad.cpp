@@ -11,7 +11,9 @@ constexpr Time drivePeriod = framePeriod;
 
 ControlPad::ControlPad(Stage& stage, Group& parent, const std::string& folder, Actions actions)
     : timers_(stage.timers), actions_(std::move(actions)), pad_(parent.addHiddenGroup()) {
+  // Hidden until the first turn, and then wanted at once.
   const auto add = [&](const char* image, Size size, double x, double y) -> Image& {
+    stage.comingImages.insert(folder + image);
     return pad_.add({folder + image, size, stage.screen.point(x, y)});
   };
   add("button_bg.png", {132, 132}, 0.2, 0.625);

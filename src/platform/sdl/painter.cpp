@@ -229,7 +229,8 @@ void Painter::mark(const std::array<Vec2, 2>& box) {
 }
 
 // A new scene's pictures are loaded while the screen is black, so that the camera never waits for
-// one. Panels and the like come when first shown, since most never are.
+// one. Those that it says it may show later, such as a battle's panels, are decoded meanwhile on
+// another thread; anything else comes when first shown, since most never are.
 void Painter::prepareTextures(const Runtime& runtime, double scale) {
   std::vector<std::string> suffixes;
   for (const ImageVariant& variant : runtime.screen.variants) {
@@ -237,16 +238,26 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
   }
   if (suffixes != textures_.suffixes()) composites_.clear();
   textures_.setSuffixes(std::move(suffixes));
+  textures_.takeDecoded();
 
-  if (std::exchange(preparedVisit_, runtime.scenes.visit()) == runtime.scenes.visit()) return;
+  const Stage& stage = runtime.scenes.stage();
+  if (std::exchange(preparedVisit_, runtime.scenes.visit()) == runtime.scenes.visit()) {
+    if (std::exchange(comingSeen_, stage.comingImages.size()) != stage.comingImages.size()) {
+      textures_.decodeLater(stage.comingImages);
+    }
+    return;
+  }
   composites_.clear();
-  std::set<std::string> paths = runtime.scenes.stage().expectedImages;
-  runtime.scenes.stage().root.forEachShape([&](const Shape& shape, const Surroundings& around) {
+  comingSeen_ = stage.comingImages.size();
+  std::set<std::string> paths = stage.expectedImages;
+  stage.root.forEachShape([&](const Shape& shape, const Surroundings& around) {
     if (shape.kind() == Node::Kind::image && shape.visible && around.visible) {
       paths.insert(static_cast<const Image&>(shape).path);
     }
   });
-  textures_.keepOnly(paths);
+  std::set<std::string> later;
+  std::ranges::set_difference(stage.comingImages, paths, std::inserter(later, later.end()));
+  textures_.keepOnly(paths, later);
 }
 
 void Painter::queue(const Group& root, const Letterbox& letterbox) {

@@ -104,6 +104,7 @@ class Painter {
   Bands bands_;
   std::optional<Frame> drawn_;
   int preparedVisit_ = 0;
+  std::size_t comingSeen_ = 0;  // of the visit's coming images, all asked for by now
 };
 
 }  // namespace kingfall::sdl

@@ -125,15 +125,27 @@ Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const S
   IMG_Init(IMG_INIT_PNG);
 }
 
+Textures::~Textures() {
+  {
+    const std::scoped_lock lock{aheadLock_};
+    stopping_ = true;
+  }
+  aheadChanged_.notify_all();
+  if (aheadThread_.joinable()) aheadThread_.join();
+}
+
 void Textures::setSuffixes(std::vector<std::string> suffixes) {
   if (suffixes == suffixes_) return;
   suffixes_ = std::move(suffixes);
   images_.clear();
+  dropAheadUnless({});  // decoded in the other size
 }
 
-void Textures::keepOnly(const std::set<std::string>& paths) {
-  const std::size_t freed =
-      std::erase_if(images_, [&](const auto& entry) { return !paths.contains(entry.first); });
+void Textures::keepOnly(const std::set<std::string>& paths, const std::set<std::string>& later) {
+  const std::size_t freed = std::erase_if(images_, [&](const auto& entry) {
+    return !paths.contains(entry.first) && !later.contains(entry.first);
+  });
+  dropAheadUnless(later);
 
   std::vector<std::string> missing;
   std::ranges::copy_if(paths, std::back_inserter(missing),
@@ -157,12 +169,121 @@ void Textures::keepOnly(const std::set<std::string>& paths) {
   // holes that the decoded ones leave; what is left free amid them glibc would keep for good.
   if (freed > 0 || !missing.empty()) malloc_trim(0);
 #endif
+  decodeLater(later);
+}
+
+void Textures::decodeLater(const std::set<std::string>& paths) {
+  bool queued = false;
+  {
+    const std::scoped_lock lock{aheadLock_};
+    for (const std::string& path : paths) {
+      // One that is not there is for the frame that shows it to complain of.
+      if (images_.contains(path) || ahead_.contains(path) ||
+          !std::filesystem::is_regular_file(assets_ / path)) {
+        continue;
+      }
+      auto ahead = std::make_shared<Ahead>();
+      ahead->file = fileOf(path);
+      ahead_.emplace(path, ahead);
+      aheadQueue_.push_back(std::move(ahead));
+      queued = true;
+    }
+  }
+  if (!queued) return;
+  if (!aheadThread_.joinable()) aheadThread_ = std::thread{[this] { decodeAhead(); }};
+  aheadChanged_.notify_all();
+}
+
+// One dropped while being decoded is decoded to the end, and then freed.
+void Textures::dropAheadUnless(const std::set<std::string>& paths) {
+  const std::scoped_lock lock{aheadLock_};
+  std::erase_if(ahead_, [&](const auto& entry) {
+    if (paths.contains(entry.first)) return false;
+    entry.second->taken = true;  // so that the thread passes it by
+    return true;
+  });
+  std::erase_if(aheadQueue_, [](const std::shared_ptr<Ahead>& ahead) { return ahead->taken; });
+}
+
+// The thread that decodes ahead, one picture at a time, so that it takes a core at most.
+void Textures::decodeAhead() {
+  std::unique_lock lock{aheadLock_};
+  while (true) {
+    aheadChanged_.wait(lock, [this] { return stopping_ || !aheadQueue_.empty(); });
+    if (stopping_) return;
+    const std::shared_ptr<Ahead> ahead = aheadQueue_.front();
+    aheadQueue_.pop_front();
+    if (ahead->taken) continue;
+    ahead->taken = true;
+    lock.unlock();
+    Pixels pixels = decodeFile(ahead->file);
+    lock.lock();
+    ahead->pixels = std::move(pixels);
+    ahead->done = true;
+    aheadChanged_.notify_all();
+  }
+}
+
+// Copies what the texture keeps of the pixels into the heap of this thread, so that the heap of
+// the thread that decoded them is left empty once their surface is freed, and can be given back.
+void Textures::ownHere(Pixels& pixels) {
+  pixels.coverage = Coverage{pixels.coverage};
+  pixels.rows = std::vector<SDL_Color>{pixels.rows};
+}
+
+void Textures::takeDecoded() {
+  std::vector<std::pair<std::string, std::shared_ptr<Ahead>>> decoded;
+  {
+    const std::scoped_lock lock{aheadLock_};
+    if (ahead_.empty()) return;
+    for (auto entry = ahead_.begin(); entry != ahead_.end();) {
+      if (entry->second->done) {
+        decoded.emplace_back(*entry);
+        entry = ahead_.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
+    if (decoded.empty()) return;
+  }
+  for (auto& [path, ahead] : decoded) {
+    ownHere(ahead->pixels);
+    images_[path] = uploadImage(path, ahead->pixels);
+  }
+  decoded.clear();
+#ifdef __GLIBC__
+  const std::scoped_lock lock{aheadLock_};
+  if (ahead_.empty()) malloc_trim(0);  // once all have come, as after a scene's loading
+#endif
+}
+
+std::size_t Textures::decodingAhead() {
+  const std::scoped_lock lock{aheadLock_};
+  return ahead_.size();
 }
 
 const Texture& Textures::image(const std::string& path) {
   const auto found = images_.find(path);
   if (found != images_.end()) return found->second;
-  Pixels pixels = decode(path);
+
+  std::shared_ptr<Ahead> ahead;
+  {
+    std::unique_lock lock{aheadLock_};
+    const auto entry = ahead_.find(path);
+    if (entry != ahead_.end()) {
+      ahead = entry->second;
+      ahead_.erase(entry);
+      if (ahead->taken) {
+        aheadChanged_.wait(lock, [&ahead] { return ahead->done; });
+      } else {
+        ahead->taken = true;  // not begun, so decoded here at once rather than after the rest
+      }
+    }
+  }
+  Pixels pixels = !ahead        ? decode(path)
+                  : ahead->done ? std::move(ahead->pixels)
+                                : decodeFile(ahead->file);
+  if (ahead) ownHere(pixels);
   return images_[path] = uploadImage(path, pixels);
 }
 
@@ -253,9 +374,8 @@ Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {
   return {std::move(surface), std::move(coverage), painted, std::move(rows)};
 }
 
-Textures::Pixels Textures::decode(const std::string& path) const {
-  const std::filesystem::path plain = requireAsset(assets_, path);
-  std::filesystem::path file = plain;
+std::filesystem::path Textures::fileOf(const std::string& path) const {
+  std::filesystem::path plain = requireAsset(assets_, path);
   for (const std::string& suffix : suffixes_) {
     auto variant = plain.parent_path() / (plain.stem().string() + suffix);
     variant += plain.extension();
@@ -264,10 +384,13 @@ Textures::Pixels Textures::decode(const std::string& path) const {
     std::error_code unreachable;
     if (std::filesystem::status(variant, unreachable).type() !=
         std::filesystem::file_type::not_found) {
-      file = variant;
-      break;
+      return variant;
     }
   }
+  return plain;
+}
+
+Textures::Pixels Textures::decodeFile(const std::filesystem::path& file) {
   DecodedPicture decoded = decodePicture(file);
   if (!decoded.surface) {
     Pixels none;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -54,12 +59,24 @@ class Textures {
  public:
   Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
            Console console);
+  Textures(const Textures&) = delete;
+  Textures& operator=(const Textures&) = delete;
+  ~Textures();
 
   // The file name suffixes to try, the best first. Changing them drops every image.
   void setSuffixes(std::vector<std::string> suffixes);
   const std::vector<std::string>& suffixes() const { return suffixes_; }
-  // Frees the images that are not listed and loads, side by side, those that are.
-  void keepOnly(const std::set<std::string>& paths);
+  // Frees the images that are in neither list. Loads, side by side, those of the first that are
+  // missing, and decodes those of the second on a thread of their own, one after another, for
+  // `takeDecoded` or `image` to take.
+  void keepOnly(const std::set<std::string>& paths, const std::set<std::string>& later = {});
+  // Decodes on that thread those that are neither textures nor decoding already.
+  void decodeLater(const std::set<std::string>& paths);
+  // Makes textures of the pictures that have been decoded ahead.
+  void takeDecoded();
+  // How many of the pictures asked for ahead are yet to be made textures.
+  std::size_t decodingAhead();
+  // Decoded now, unless it was ahead; one still being decoded ahead is waited for.
   const Texture& image(const std::string& path);
 
   const Texture& lettering(const std::string& text, int pixelSize);
@@ -90,8 +107,21 @@ class Textures {
   };
   OutlinedLettering outline(const std::string& text, int pixelSize, Colour fill);
 
+  // A picture to decode ahead. Its fields but `file` are guarded by `aheadLock_`.
+  struct Ahead {
+    std::filesystem::path file;
+    bool taken = false;  // by the thread that decodes ahead, or by the frames'
+    bool done = false;
+    Pixels pixels;
+  };
+
   static Pixels premultiplied(SurfaceHandle surface);
-  Pixels decode(const std::string& path) const;
+  static void ownHere(Pixels& pixels);
+  std::filesystem::path fileOf(const std::string& path) const;
+  static Pixels decodeFile(const std::filesystem::path& file);
+  Pixels decode(const std::string& path) const { return decodeFile(fileOf(path)); }
+  void dropAheadUnless(const std::set<std::string>& paths);
+  void decodeAhead();
   Texture upload(Pixels& pixels);
   Texture uploadImage(const std::string& path, Pixels& pixels);
 
@@ -105,6 +135,13 @@ class Textures {
   std::map<std::tuple<std::string, int, int, int, int>, CachedOutline> outlines_;
   std::map<std::pair<std::string, int>, Lettering> letterings_;
   std::uint64_t uploads_ = 0;
+
+  std::mutex aheadLock_;
+  std::condition_variable aheadChanged_;
+  std::unordered_map<std::string, std::shared_ptr<Ahead>> ahead_;  // by path, until made a texture
+  std::deque<std::shared_ptr<Ahead>> aheadQueue_;                  // in the order asked for
+  bool stopping_ = false;
+  std::thread aheadThread_;  // started when first needed
 };
 
 }  // namespace kingfall::sdl
