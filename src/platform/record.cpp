@@ -24,6 +24,12 @@ class Record::Writer {
     changed_.notify_all();
   }
 
+  // Whether a save is being written, or waits to be.
+  bool busy() {
+    const std::lock_guard lock{mutex_};
+    return waiting_ || writing_;
+  }
+
   void awaitIdle() {
     std::unique_lock lock{mutex_};
     changed_.wait(lock, [this] { return !waiting_ && !writing_; });
@@ -67,7 +73,7 @@ Record::Record(SaveFile file, Writing writing, PlayerNotice notice)
 Record::~Record() {
   flush();
   if (unsaved_ && trouble_ && notice_) {
-    notice_("What you played since the last save is lost: " + trouble_->why + ".");
+    notice_({SaveTrouble::Kind::lost, trouble_->why});
   }
 }
 
@@ -90,6 +96,7 @@ void Record::setIfAbsent(std::string_view field, double value) {
 void Record::advance(Time elapsed) {
   if (writer_) {
     if (const auto outcome = writer_->takeOutcome()) onWritten(*outcome);
+    writerBusy_ = writer_->busy() ? writerBusy_ + elapsed : Time{};
   }
   sinceSaved_ += elapsed;
   if (unsaved_ && !stopped_) {
@@ -144,17 +151,19 @@ void Record::onWritten(const SaveOutcome& outcome) {
 // Between frames, since the notice may wait for the player. A failure that the next try or two
 // mends, as when a disk was full for a moment, is no news to them.
 void Record::tellOfTrouble() {
-  if (told_ || !notice_ || !trouble_) return;
-  if (stopped_) {
-    notice_("Your progress cannot be saved: " + trouble_->why +
-            ". Nothing more will be saved while the game runs.");
-  } else if (failures_ >= failuresTold) {
-    notice_("Your progress cannot be saved: " + trouble_->why +
-            ". The game goes on trying as you play.");
-  } else {
-    return;
+  if (!notice_) return;
+  if (trouble_ && stopped_) {
+    tell(SaveTrouble::Kind::stopped, trouble_->why);
+  } else if (trouble_ && failures_ >= failuresTold) {
+    tell(SaveTrouble::Kind::failing, trouble_->why);
   }
-  told_ = true;
+  if (writerBusy_ >= stallTold) tell(SaveTrouble::Kind::stalled, "");
+}
+
+void Record::tell(SaveTrouble::Kind kind, const std::string& why) {
+  bool& told = told_.at(static_cast<std::size_t>(kind));
+  if (std::exchange(told, true)) return;
+  notice_({kind, why});
 }
 
 }  // namespace kingfall

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,18 +12,33 @@
 
 namespace kingfall {
 
-// Tells the player something that they must know, whether or not they see the console; it may wait
-// for them to have read it.
-using PlayerNotice = std::function<void(const std::string& text)>;
+// What the player must know of their progress, whether or not they see the console, for the game
+// to put in its own words.
+struct SaveTrouble {
+  enum class Kind {
+    stopped,  // a save was refused, and so will every save after it be
+    failing,  // saves have failed so many times running that it is no passing trouble
+    stalled,  // a save has waited so long for the disk that it may never be written
+    lost,     // at the record's end: what was played since the last save
+  };
+  Kind kind;
+  std::string why;  // what stood in the way, and where; empty for a stall, which nothing explains
+
+  bool operator==(const SaveTrouble&) const = default;
+};
+
+// Tells the player of trouble with their progress. It may wait for them to have read it.
+using PlayerNotice = std::function<void(const SaveTrouble& trouble)>;
 
 // Named numbers that last from run to run. The record saves itself a second after the last change,
 // at most four seconds after the first unsaved one, and at the end of its life. A save that fails
 // is tried again a second after it; one that is refused is the last.
 //
-// The player is told once, as the record advances, when saving has stopped, or has failed so many
-// times running that it is no passing trouble; and again at the record's end, if what was played
-// is then lost. The notice is given on the thread that advances and ends the record, and never
-// while its own thread has to wait.
+// The player is told, as the record advances, when saving has stopped, when it has failed so many
+// times running that it is no passing trouble, and when a save on the record's own thread has
+// waited for the disk for long: of each of these once, whatever was told before. And again at the
+// record's end, if what was played is then lost. The notice is given on the thread that advances
+// and ends the record, and never while its own thread has to wait.
 class Record {
  public:
   // Where the disk's work is done: in the call that saves, or on a thread of the record's own, so
@@ -31,6 +47,8 @@ class Record {
 
   // How many failures running it takes before the player is told: the first try and two more.
   static constexpr int failuresTold = 3;
+  // How long a save may wait for the disk before the player is told, as the record advances.
+  static constexpr Time stallTold = 10s;
 
   explicit Record(SaveFile file, Writing writing = Writing::inTheCall, PlayerNotice notice = {});
   Record(const Record&) = delete;
@@ -65,6 +83,7 @@ class Record {
   void awaitWriter();
   void onWritten(const SaveOutcome& outcome);
   void tellOfTrouble();
+  void tell(SaveTrouble::Kind kind, const std::string& why);
 
   SaveFile file_;
   PlayerNotice notice_;
@@ -74,7 +93,8 @@ class Record {
   int failures_ = 0;                    // running, up to the latest save
   std::optional<SaveOutcome> trouble_;  // the latest save's, where it failed or was refused
   bool stopped_ = false;                // once a save was refused
-  bool told_ = false;                   // of the trouble as the record advanced
+  Time writerBusy_{};                   // since the writer last had nothing to do
+  std::array<bool, 3> told_{};          // of each kind of trouble but the loss, as it advanced
   std::unique_ptr<Writer> writer_;      // after the file, which it uses until it ends
 };
 

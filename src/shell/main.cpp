@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/standard_streams.h"
 #include "shell/config.h"
 #include "shell/game.h"
+#include "shell/save_trouble.h"
 
 namespace {
 
@@ -27,6 +29,13 @@ void sayOnStandardError(const std::string& text) {
 void tellThePlayer(const std::string& text) {
   sayOnStandardError(text);
   kingfall::sdl::showMessageBox("Kingfall", text);
+}
+
+// As the game plays, in a box over its window, while it goes on answering the window. Once a
+// signal has ended the game, nobody may be there to close a box.
+void tellThePlayer(kingfall::sdl::Window& window, const std::string& text) {
+  sayOnStandardError(text);
+  if (kingfall::sdl::endingSignal() == 0) window.tell("Kingfall", text);
 }
 
 int refuse(const std::string& text) {
@@ -50,9 +59,10 @@ int refuseUnlockedFolder(const std::filesystem::path& documents, const kingfall:
 
 }  // namespace
 
-int main() try {
+int main(int argc, char** argv) try {
   using namespace kingfall;
 
+  if (argc > 1 && argv[1] == sdl::messageBoxMode) return sdl::runMessageBox(argc, argv);
   settleStandardStreams();
   sdl::nameWindowsAfter(desktopEntry);
   // The record's own thread writes here too.
@@ -76,10 +86,14 @@ int main() try {
              .speaker = mixer,
              .font = font,
              .console = console,
-             .notice = tellThePlayer}};
+             .notice = [&window](const SaveTrouble& trouble) {
+               tellThePlayer(window, wordsFor(trouble));
+             }}};
   game.start();
   window.run(game.runtime());
-  return EXIT_SUCCESS;
+  // Having saved, as on any other quit: a hang-up ends the game with the status that it gives
+  // before the window too.
+  return sdl::endingSignal() == SIGHUP ? 128 + SIGHUP : EXIT_SUCCESS;
 } catch (const kingfall::sdl::NoDisplay& error) {
   sayOnStandardError(error.what());  // and there is nowhere else
   return EXIT_FAILURE;

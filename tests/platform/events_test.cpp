@@ -87,6 +87,21 @@ TEST_F(WindowEvents, LosingTheFocusCancelsTheTouch) {
   EXPECT_TRUE(game.controlsOn());
 }
 
+// As under a box: the touch that was down goes, and the pointer touches nothing until it is let go.
+TEST_F(WindowEvents, WhileHeldTheTouchIsCancelledAndNoneComes) {
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, lever);
+  events.hold(true);
+  mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, lever);
+  EXPECT_TRUE(game.controlsOn()) << "the lever was let go as the box came";
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, lever);
+  mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, lever);
+  EXPECT_TRUE(game.controlsOn()) << "a touch came under the box";
+  events.hold(false);
+  mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, lever);
+  mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, lever);
+  EXPECT_FALSE(game.controlsOn());
+}
+
 TEST_F(WindowEvents, WhateverHappensToTheWindowCallsForTheScreenToBeDrawnAfresh) {
   events.dispatch();  // whatever the new window has had
   EXPECT_TRUE(events.exposed()) << "a new window";

@@ -63,7 +63,7 @@ class Saving : public testing::Test {
   Fields onDisk() { return file().read(); }
   // What the player is told, in a box in the game.
   PlayerNotice notice() {
-    return [this](const std::string& text) { told.push_back(text); };
+    return [this](const SaveTrouble& trouble) { told.push_back(trouble); };
   }
 
   // Waits generously for a line from a record's own thread; it measures nothing.
@@ -81,8 +81,14 @@ class Saving : public testing::Test {
   fs::path path = folder.path() / "progress.json";
   std::mutex consoleMutex;  // a record's own thread writes to the console too
   std::vector<std::string> console;
-  std::vector<std::string> told;
+  std::vector<SaveTrouble> told;
 };
+
+// Trouble of a kind, whose reason says `why`.
+testing::Matcher<const SaveTrouble&> trouble(SaveTrouble::Kind kind, const std::string& why) {
+  return AllOf(testing::Field(&SaveTrouble::kind, kind),
+               testing::Field(&SaveTrouble::why, HasSubstr(why)));
+}
 
 TEST_F(Saving, ComesASecondAfterTheLastChange) {
   Record data{file()};
@@ -312,13 +318,32 @@ TEST_F(Saving, TellsThePlayerOnceOfFailuresThatOutlastTheirRetriesAndAtTheEndOfW
       EXPECT_THAT(told, IsEmpty());
       EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
     } else {
-      EXPECT_THAT(told,
-                  ElementsAre(AllOf(HasSubstr("cannot be saved"), HasSubstr("Not a directory"),
-                                    HasSubstr("goes on trying")),
-                              AllOf(HasSubstr("is lost"), HasSubstr("Not a directory"))));
+      EXPECT_THAT(told, ElementsAre(trouble(SaveTrouble::Kind::failing, "Not a directory"),
+                                    trouble(SaveTrouble::Kind::lost, "Not a directory")));
     }
     fs::remove_all(obstacle);
   }
+}
+
+// Each kind of trouble is told once, whatever came before it.
+TEST_F(Saving, TellsThePlayerOfARefusalThatFollowsFailures) {
+  const fs::path obstacle = folder.path() / "share";
+  path = obstacle / "kingfall" / "progress.json";
+  std::ofstream{obstacle} << "a file, where a folder should be";
+  {
+    Record data{file(), Record::Writing::inTheCall, notice()};
+    data.set("wins", 1);
+    for (int tries = 0; tries < 5; ++tries) data.advance(1s);
+    fs::remove(obstacle);
+    fs::create_directories(path.parent_path());
+    std::ofstream{path} << R"({"wins": 7})";  // not the record that this one read
+    data.advance(1s);
+    data.advance(1s);
+  }
+  EXPECT_THAT(told, ElementsAre(trouble(SaveTrouble::Kind::failing, "Not a directory"),
+                                trouble(SaveTrouble::Kind::stopped, ""),
+                                trouble(SaveTrouble::Kind::lost, "")));
+  EXPECT_EQ(onDisk(), (Fields{{"wins", 7}}));
 }
 
 TEST_F(Saving, TellsThePlayerAtTheEndWhenOnlyTheLastSaveFails) {
@@ -331,7 +356,7 @@ TEST_F(Saving, TellsThePlayerAtTheEndWhenOnlyTheLastSaveFails) {
     data.reset();
   }
   EXPECT_EQ(onDisk(), (Fields{{"wins", 1}}));
-  EXPECT_THAT(told, ElementsAre(AllOf(HasSubstr("is lost"), HasSubstr("File too large"))));
+  EXPECT_THAT(told, ElementsAre(trouble(SaveTrouble::Kind::lost, "File too large")));
 }
 
 // A copy of the game locks its folder as it starts, and its record then saves there. The lock is
@@ -476,8 +501,8 @@ TEST_F(SavingInAFolderOfItsOwn, SavesNothingOverTheRecordThatAnotherCopyLeftInIt
     EXPECT_THAT(console, ElementsAre(AllOf(HasSubstr("Cannot save " + path.string()),
                                            HasSubstr("another copy"))))
         << what;
-    EXPECT_THAT(told, ElementsAre(AllOf(HasSubstr("another copy"), HasSubstr("Nothing more")),
-                                  HasSubstr("is lost")))
+    EXPECT_THAT(told, ElementsAre(trouble(SaveTrouble::Kind::stopped, "another copy"),
+                                  trouble(SaveTrouble::Kind::lost, "another copy")))
         << what;
     fs::remove_all(saves);
     fs::remove_all(elsewhere);

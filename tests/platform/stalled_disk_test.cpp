@@ -125,6 +125,31 @@ TEST(StalledDisk, LeavingTheWindowWaitsForNoSaveButHandsOverWhatIsUnsaved) {
   EXPECT_EQ(SaveFile(saved, {}).read(), (Fields{{"wins", wins}}));
 }
 
+// A save that waits for long on a disk that does not answer is told once, and the record goes on
+// waiting for it.
+TEST(StalledDisk, IsToldOnceASaveHasWaitedTenSeconds) {
+  const TemporaryFolder folder;
+  const fs::path obstacle = folder.path() / "share";
+  std::ofstream{obstacle} << "a file, where a folder should be";
+  Stall stall;
+  const Release release{stall};
+  std::vector<SaveTrouble> told;
+  Record data{
+      SaveFile{obstacle / "kingfall" / "progress.json", [&](const std::string&) { stall.hold(); }},
+      Record::Writing::onItsOwnThread,
+      [&](const SaveTrouble& trouble) { told.push_back(trouble); }};
+  data.set("wins", 1);
+  data.advance(1s);
+  ASSERT_TRUE(stall.awaitHolding()) << "the save never failed";
+  data.advance(Record::stallTold - 1ms);
+  EXPECT_THAT(told, testing::IsEmpty()) << "told before the save had waited long";
+  for (int frames = 0; frames < 100; ++frames) data.advance(framePeriod);
+  EXPECT_THAT(told, testing::ElementsAre(SaveTrouble{SaveTrouble::Kind::stalled, ""}));
+  told.clear();
+  fs::remove(obstacle);
+  stall.release();
+}
+
 // The runtime passes on what the record has to tell, on the thread that plays its frames, and the
 // record saves on once the player has read it.
 TEST(FailingSaves, AreToldOnceOnTheThreadThatPlaysTheFramesAndSavingGoesOn) {
@@ -133,7 +158,7 @@ TEST(FailingSaves, AreToldOnceOnTheThreadThatPlaysTheFramesAndSavingGoesOn) {
   std::ofstream{obstacle} << "a file, where a folder should be";
   const fs::path saved = obstacle / "kingfall" / "progress.json";
   const auto playing = std::this_thread::get_id();
-  std::vector<std::string> told;
+  std::vector<SaveTrouble::Kind> told;
   bool elsewhere = false;
   Silence silence;
   const NoLetters font;
@@ -143,12 +168,12 @@ TEST(FailingSaves, AreToldOnceOnTheThreadThatPlaysTheFramesAndSavingGoesOn) {
                    .font = font,
                    .console = [](const std::string&) {},
                    .notice =
-                       [&](const std::string& text) {
+                       [&](const SaveTrouble& trouble) {
                          if (std::this_thread::get_id() != playing) {
                            elsewhere = true;
                            return;
                          }
-                         told.push_back(text);
+                         told.push_back(trouble.kind);
                          fs::remove(obstacle);
                        }},
                   {.content = {570, 320}},
@@ -160,7 +185,7 @@ TEST(FailingSaves, AreToldOnceOnTheThreadThatPlaysTheFramesAndSavingGoesOn) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_FALSE(elsewhere) << "told on the record's own thread";
-  EXPECT_THAT(told, testing::ElementsAre(testing::HasSubstr("cannot be saved")));
+  EXPECT_THAT(told, testing::ElementsAre(SaveTrouble::Kind::failing));
   EXPECT_EQ(SaveFile(saved, {}).read(), (Fields{{"wins", 1}}));
 }
 

@@ -68,9 +68,10 @@ mute_then() {
   grep -q '"volume": 0' "$save" || fail "the change was not saved on $1"
 }
 
-# The box's title is in UTF-8, which a search by name does not find.
+# The box's title is in UTF-8, which a search by name does not find. A window manager puts each
+# window in a frame of its own.
 message_box() {
-  for candidate in $(xdotool search --onlyvisible --maxdepth 1 "" 2>/dev/null); do
+  for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
     if [[ $candidate != "$window" && $(xdotool getwindowname "$candidate") == Kingfall ]]; then
       echo "$candidate"
       return
@@ -287,6 +288,144 @@ status_at_end $pid || fail "it gave exit status $?"
 cmp -s "$save" "$work/others" || fail "the other copy's record was saved over"
 
 
+# Saving fails during play, here in a folder whose place a file has taken, and after the third try
+# the game says so in a box over its window, which a taskbar names after the game.
+box_in_play() {
+  rm -f "$save"
+  SDL_AUDIODRIVER=dummy interruptible "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  await_menu
+  rm -r "${save%/*}"
+  echo "a file, where a folder should be" >"${save%/*}"
+  xdotool mousemove --window "$window" 1086 590 click 1
+  for tries in $(seq 300); do
+    box=$(message_box) && break
+    kill -0 $pid || fail "the game ended before its box came"
+    ((tries < 300)) || fail "no box came as saves failed"
+    sleep 0.1
+  done
+  xprop -id "$box" WM_CLASS | grep -q '"org.kingfall.Kingfall"' ||
+    fail "the box has no class: $(xprop -id "$box" WM_CLASS)"
+  xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$(printf '0x%x' "$window")" ||
+    fail "the box is not over the game's window"
+}
+
+box_gone() {
+  for tries in $(seq 50); do
+    message_box >/dev/null || return 0
+    ((tries < 50)) || fail "$1 left the box on the screen"
+    sleep 0.1
+  done
+}
+
+press_ok() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT - 26)) click 1
+}
+press_escape() {
+  xdotool windowfocus "$1"
+  sleep 0.3
+  xdotool key Escape
+}
+ask_to_close() { "$build/close-window" "$1"; }
+close_by_manager() { "$build/close-window" --by-manager "$1"; }
+
+# However the box is closed, the game plays on, and saves once it can.
+box_closed_by() {
+  box_in_play
+  "$1" "$box"
+  box_gone "$1"
+  kill -0 $pid || fail "closing the box by $1 ended the game"
+  rm "${save%/*}"
+  for tries in $(seq 100); do
+    grep -qs '"volume": 0' "$save" && break
+    kill -0 $pid || fail "the game ended after its box was closed by $1"
+    ((tries < 100)) || fail "the game saved nothing after its box was closed by $1"
+    sleep 0.1
+  done
+  close_window
+  status_at_end $pid || fail "the game gave exit status $? after its box was closed by $1"
+}
+
+# Closing the game's window under a box quits as any quit does, box and all.
+window_closed_under_box() {
+  box_in_play
+  rm "${save%/*}"
+  close_window
+  status_at_end $pid || fail "closing the window under a box gave exit status $?"
+  box_gone "closing the window"
+  grep -q '"volume": 0' "$save" || fail "the change was not saved on closing the window under a box"
+}
+
+# Nothing of a game that is killed outlives it, and the next one plays.
+killed_under_box() {
+  box_in_play
+  local started process
+  started=$(descendants $pid)
+  kill -KILL $pid
+  sleep 1
+  for process in $started; do ended "$process" || fail "process $process outlived the game"; done
+  box_gone "killing the game"
+  rm "${save%/*}"
+  mute_then to_console close_window
+}
+
+# A signal ends the game under a box within seconds; what it had to say of the lost change it says
+# on the console only, since nobody may be there to close another box.
+signalled_under_box() {
+  for signal in TERM INT HUP; do
+    box_in_play
+    signal_takes_down_box $signal $pid
+    grep -q "^kingfall: What you played since the last save is lost" "$work/error" ||
+      fail "SIG$signal under a box said: $(cat "$work/error")"
+    rm "${save%/*}"
+  done
+}
+
+hang_up() { kill -HUP $pid; }
+# A hang-up saves as any quit, and ends the game with the status that it has before the window.
+hanging_up() {
+  local status=0
+  rm -f "$save"
+  SDL_AUDIODRIVER=dummy "$game" >/dev/null &
+  pid=$!
+  await_menu
+  xdotool mousemove --window "$window" 1086 590 click 1
+  sleep 0.6
+  hang_up
+  status_at_end $pid || status=$?
+  ((status == 129)) || fail "a hang-up gave exit status $status"
+  grep -q '"volume": 0' "$save" || fail "the change was not saved on a hang-up"
+  # A game started deaf to hang-ups stays so once its window is open.
+  rm "$save"
+  SDL_AUDIODRIVER=dummy env --ignore-signal=HUP "$game" >/dev/null &
+  pid=$!
+  await_menu
+  hang_up
+  sleep 1
+  kill -0 $pid || fail "a game started ignoring hang-ups ended at one"
+  close_window
+  status_at_end $pid || fail "closing the window gave exit status $?"
+}
+
+for closing in press_ok press_escape ask_to_close; do box_closed_by $closing; done
+window_closed_under_box
+killed_under_box
+signalled_under_box
+hanging_up
+# And again under a window manager, which gives the focus to the box.
+openbox >/dev/null 2>&1 &
+manager=$!
+for tries in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  ((tries < 300)) || fail "the window manager did not start"
+  sleep 0.1
+done
+for closing in press_ok press_escape close_by_manager; do box_closed_by $closing; done
+killed_under_box
+kill $manager
+wait $manager || true
+
 refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
 cat >"$work/no-fonts.conf" <<END
 <?xml version="1.0"?>
@@ -304,3 +443,4 @@ rm "$work"/prefix/share/games/kingfall/images/NEW_TITLE*
 closes_box_of $pid "NEW_TITLE.png"
 rm "$work"/prefix/share/games/kingfall/images/splashscreen*
 refuses_in_a_box "splashscreen.png" "$game"
+

@@ -13,7 +13,7 @@ bool Events::dispatch() {
   using enum Touch::Phase;
   for (SDL_Event event; SDL_PollEvent(&event);) {
     switch (event.type) {
-      case SDL_QUIT:  // also SIGINT and SIGTERM
+      case SDL_QUIT:  // the last window closed
         return false;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -63,13 +63,19 @@ bool Events::dispatch() {
   return true;
 }
 
+void Events::hold(bool held) {
+  if (held && down_) runtime_.touch({Touch::Phase::cancelled, last_});
+  if (held) down_ = false;
+  held_ = held;
+}
+
 void Events::onMouse(Touch::Phase phase, int x, int y) {
   onPointer(std::nullopt, phase, {x / size_.width, y / size_.height});
 }
 
 void Events::onPointer(Source source, Touch::Phase phase, Vec2 fraction) {
   const bool ours = phase == Touch::Phase::began ? !down_ : down_ && source == source_;
-  if (!ours) return;
+  if (held_ || !ours) return;
   source_ = source;
   down_ = phase != Touch::Phase::ended;
   last_ = Letterbox{runtime_.screen.content, size_}.toContent(size_.point(fraction.x, fraction.y));

@@ -18,6 +18,9 @@ class Events {
 
   // Passes on all that has happened. Returns false when the game is to end.
   bool dispatch();
+  // While held, as when a box covers the game, the pointer touches nothing, and a touch that was
+  // down is cancelled.
+  void hold(bool held);
   // Whether the window has shown, changed or uncovered since the last call, so that what is on the
   // screen may be gone.
   bool exposed() { return std::exchange(exposed_, false); }
@@ -38,6 +41,7 @@ class Events {
   // in the content, whatever the unit.
   Size size_;
   bool down_ = false;
+  bool held_ = false;
   bool exposed_ = true;
   bool targetsLost_ = false;
   Source source_;

@@ -1,15 +1,21 @@
 #include "platform/sdl/message_box.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <mutex>
+#include <cstdlib>
 #include <sstream>
+#include <thread>
 
 namespace kingfall::sdl {
 namespace {
@@ -40,88 +46,134 @@ std::string wrapped(const std::string& text) {
   return lines;
 }
 
-// SDL shows a box from a process that it forks and then waits for, so a signal would either find
-// the game deaf until the box is closed, or end the game and leave the box on screen. So the game
-// forks first, into a process group of its own that holds SDL's process too; a signal meanwhile
-// takes that group down whole, and then goes on to do what it would have done without a box.
-std::atomic<pid_t> shownBy{0};
-std::atomic<int> endedBy{0};
-
-void endBox(int signal) {
-  endedBy = signal;
-  if (const pid_t box = shownBy; box > 0) kill(-box, SIGKILL);
+// The box's process leads a group of its own, which holds the process that SDL forks to show the
+// box too; when the game has closed its end of the pipe, on purpose or by ending, the whole group
+// goes.
+void leaveWithTheGame() {
+  // Started by hand from a terminal, it has no game to follow, and would be stopped reading it.
+  struct stat input {};
+  if (fstat(STDIN_FILENO, &input) != 0 || !S_ISFIFO(input.st_mode)) return;
+  std::thread{[] {
+    for (char byte = 0;;) {
+      const ssize_t got = read(STDIN_FILENO, &byte, 1);
+      if (got == 0 || (got < 0 && errno != EINTR)) break;
+    }
+    kill(0, SIGKILL);
+  }}.detach();
 }
 
-// While it lives, the signals by which a desktop, a terminal or a user asks the game to end take
-// the box down; those that the game was started ignoring stay ignored.
-class SignalsEndingBoxes {
- public:
-  SignalsEndingBoxes() {
-    endedBy = 0;
-    struct sigaction ending {};
-    ending.sa_handler = endBox;
-    ending.sa_flags = SA_RESTART;
-    sigfillset(&ending.sa_mask);
-    for (auto& [signal, before, caught] : signals_) {
-      sigaction(signal, nullptr, &before);
-      caught = before.sa_handler != SIG_IGN && sigaction(signal, &ending, nullptr) == 0;
+// SDL gives its box no class, by which a taskbar would tie it to the game, so the box is given the
+// class of the game's windows as soon as it is made, before it is shown. The window that comes
+// next on the screen is the box, which SDL makes as it starts to show it.
+void classifyTheBox() {
+  const char* const name = std::getenv("SDL_VIDEO_X11_WMCLASS");
+  Display* const display = XOpenDisplay(nullptr);
+  if (name == nullptr || display == nullptr) return;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  std::thread{[display, name] {
+    for (XEvent event; XNextEvent(display, &event) == 0;) {
+      if (event.type != CreateNotify || event.xcreatewindow.override_redirect) continue;
+      std::string named{name};
+      XClassHint hint{named.data(), named.data()};
+      XSetClassHint(display, event.xcreatewindow.window, &hint);
+      XFlush(display);
+      return;
     }
-  }
-  SignalsEndingBoxes(const SignalsEndingBoxes&) = delete;
-  SignalsEndingBoxes& operator=(const SignalsEndingBoxes&) = delete;
-
-  ~SignalsEndingBoxes() {
-    for (const auto& [signal, before, caught] : signals_) {
-      if (caught) sigaction(signal, &before, nullptr);
-    }
-    if (const int signal = endedBy; signal != 0) raise(signal);
-  }
-
-  // In the process that shows the box, which those signals end as they would by default.
-  void endByDefault() const {
-    for (const auto& [signal, before, caught] : signals_) {
-      if (caught) std::signal(signal, SIG_DFL);
-    }
-  }
-
- private:
-  struct Ending {
-    int signal;
-    struct sigaction before;
-    bool caught;
-  };
-  std::array<Ending, 3> signals_{{{SIGTERM, {}, false}, {SIGINT, {}, false}, {SIGHUP, {}, false}}};
-};
-
-void showHere(const std::string& title, const std::string& text) {
-  // Without a display it fails at once; the caller says the same on the console.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped(text).c_str(), nullptr);
+  }}.detach();
 }
 
 }  // namespace
 
-void showMessageBox(const std::string& title, const std::string& text) {
-  static std::mutex oneAtATime;
-  const std::scoped_lock shown{oneAtATime};
-  const SignalsEndingBoxes signals;
+MessageBox::MessageBox(const std::string& title, const std::string& text, unsigned long parent) {
+  std::array<int, 2> ends{};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0) return;
+  const Descriptor fromGame{ends[0]};
+  toBox_ = Descriptor{ends[1]};
 
-  const pid_t box = fork();
-  if (box == 0) {
-    setpgid(0, 0);
-    signals.endByDefault();
-    showHere(title, text);
-    _exit(0);
+  posix_spawn_file_actions_t streams;
+  posix_spawn_file_actions_init(&streams);
+  posix_spawn_file_actions_adddup2(&streams, fromGame.get(), STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&streams, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&streams, STDOUT_FILENO, STDERR_FILENO);
+  // The game's own descriptors close as it starts another program; these are whatever else it
+  // holds, from whoever started it or from the libraries.
+  posix_spawn_file_actions_addclosefrom_np(&streams, STDERR_FILENO + 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+
+  std::string mode{messageBoxMode};
+  std::string titled = title;
+  std::string said = text;
+  std::string over = std::to_string(parent);
+  std::array<char*, 6> arguments{
+      program_invocation_name, mode.data(), titled.data(), said.data(), over.data(), nullptr};
+  if (posix_spawn(&process_, "/proc/self/exe", &streams, &attributes, arguments.data(), environ) !=
+      0) {
+    process_ = -1;
   }
-  if (box < 0) {
-    showHere(title, text);
-    return;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&streams);
+}
+
+MessageBox::~MessageBox() {
+  if (process_ <= 0) return;
+  toBox_ = Descriptor{};
+  kill(-process_, SIGKILL);
+  while (waitpid(process_, nullptr, 0) < 0 && errno == EINTR) {
   }
-  setpgid(box, box);
-  shownBy = box;
-  if (endedBy != 0) kill(-box, SIGKILL);
-  while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+}
+
+bool MessageBox::shown() {
+  if (process_ <= 0) return false;
+  // Left uncollected at its end, so that its group keeps the number while anything of it is left.
+  siginfo_t ended{};
+  if (waitid(P_PID, static_cast<id_t>(process_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      ended.si_pid == 0) {
+    return true;
   }
-  shownBy = 0;
+  kill(-process_, SIGKILL);
+  while (waitpid(process_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  process_ = -1;
+  return false;
+}
+
+void showMessageBox(const std::string& title, const std::string& text,
+                    const std::function<bool()>& ending) {
+  MessageBox box{title, text};
+  while (box.shown() && !(ending && ending())) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{50});
+  }
+}
+
+int runMessageBox(int argc, char** argv) {
+  if (argc != 5) return EXIT_FAILURE;
+  setpgid(0, 0);
+  // Nothing that it might write to a terminal may stop it.
+  std::signal(SIGTTOU, SIG_IGN);
+  leaveWithTheGame();
+
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_Window* over = nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 &&
+      std::string_view{SDL_GetCurrentVideoDriver()} == "x11") {
+    // A box over the game's window keeps to it, and the desktop knows whose it is. SDL takes the
+    // id of an X11 window in a pointer.
+    if (const unsigned long parent = std::strtoul(argv[4], nullptr, 10); parent != 0) {
+      over = SDL_CreateWindowFrom(
+          reinterpret_cast<void*>(parent));  // NOLINT(performance-no-int-to-ptr)
+    }
+    classifyTheBox();
+  }
+  // Without a display it fails at once; the game says the same on the console.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], wrapped(argv[3]).c_str(), over);
+  _exit(EXIT_SUCCESS);
 }
 
 }  // namespace kingfall::sdl

@@ -1,12 +1,47 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
+#include <string_view>
+
+#include "platform/descriptor.h"
 
 namespace kingfall::sdl {
 
-// Tells the player something in a box of its own, where a display can show one, and waits until it
-// is closed. Needs no window of the game's, so it serves before one is open. A TERM, INT or HUP
-// that comes meanwhile takes the box away, and then does what it would have done without one.
-void showMessageBox(const std::string& title, const std::string& text);
+// The first argument with which the game's program starts anew to show a box, and nothing else.
+inline constexpr std::string_view messageBoxMode = "--message-box";
+
+// A box that tells the player something, shown by a program of its own: the game's, started anew
+// in the box's mode. It shares no connection to the display, no open file and no lock with the
+// game, and its window has the class that the game's windows have. It goes when it is closed, by
+// its button, by Escape or by the window manager, or at once when the game ends in any way, since
+// it leaves at the end of a pipe that only the game holds.
+class MessageBox {
+ public:
+  // Over the X11 window `parent`, where there is one. A box that cannot be started is closed at
+  // once.
+  MessageBox(const std::string& title, const std::string& text, unsigned long parent = 0);
+  MessageBox(const MessageBox&) = delete;
+  MessageBox& operator=(const MessageBox&) = delete;
+  // Takes it off the screen, if it is still there.
+  ~MessageBox();
+
+  // Whether it is still on the screen. Never waits.
+  bool shown();
+
+ private:
+  pid_t process_ = -1;
+  Descriptor toBox_;  // the pipe at whose end the box leaves
+};
+
+// Shows a box and waits until it is closed, or until `ending`, asked a few times a second, says
+// that the game is to end. Needs no window of the game's, so it serves before one is open.
+void showMessageBox(const std::string& title, const std::string& text,
+                    const std::function<bool()>& ending = {});
+
+// The box's own program, given the arguments that a MessageBox passes it. Returns its exit status.
+int runMessageBox(int argc, char** argv);
 
 }  // namespace kingfall::sdl

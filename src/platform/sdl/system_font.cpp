@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
+
 #include "platform/sdl/handles.h"
 
 namespace kingfall::sdl {
@@ -66,7 +68,12 @@ SystemFont::Face& SystemFont::faceOf(int pixelSize) const {
   if (!faces_.contains(pixelSize)) {
     if (faces_.size() == mostFaces) faces_.clear();
     auto face = std::make_unique<Face>();
-    face->font.reset(require(TTF_OpenFont(file_.c_str(), pixelSize), "Cannot open font " + file_));
+    // Opened so that no program that the game starts inherits it, as SDL's own opening would.
+    std::FILE* const opened = std::fopen(file_.c_str(), "rbe");
+    SDL_RWops* const stream = opened == nullptr ? nullptr : SDL_RWFromFP(opened, SDL_TRUE);
+    if (opened != nullptr && stream == nullptr) std::fclose(opened);
+    face->font.reset(require(stream == nullptr ? nullptr : TTF_OpenFontRW(stream, 1, pixelSize),
+                             "Cannot open font " + file_));
     TTF_SetFontHinting(face->font.get(), TTF_HINTING_NONE);
     faces_[pixelSize] = std::move(face);
   }

@@ -1,10 +1,14 @@
 #include "platform/sdl/window.h"
 
 #include <SDL_image.h>
+#include <SDL_syswm.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -12,6 +16,7 @@
 
 #include "platform/sdl/events.h"
 #include "platform/sdl/handles.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/placement.h"
 #include "platform/sdl/presenter.h"
@@ -24,13 +29,51 @@ namespace {
 // After a longer stall the game goes on from where it was, rather than racing ahead unseen.
 constexpr int mostFramesAtOnce = 4;
 
+std::atomic<int> endedBy{0};
+
+// While it lives, the signals by which a desktop, a terminal or a user asks the game to end end
+// the window's run, as closing it does, so that the game saves first; those that the process was
+// started ignoring stay ignored. SDL's own handlers would turn them into a request to quit that a
+// box could not tell from the player's, and would take HUP for no such request.
+class EndingSignals {
+ public:
+  EndingSignals() {
+    endedBy = 0;  // a signal that ended an earlier window's run ends none of this one's
+    struct sigaction ending {};
+    ending.sa_handler = [](int signal) { endedBy = signal; };
+    ending.sa_flags = SA_RESTART;
+    sigfillset(&ending.sa_mask);
+    for (auto& [signal, before, caught] : signals_) {
+      sigaction(signal, nullptr, &before);
+      caught = before.sa_handler != SIG_IGN && sigaction(signal, &ending, nullptr) == 0;
+    }
+  }
+  EndingSignals(const EndingSignals&) = delete;
+  EndingSignals& operator=(const EndingSignals&) = delete;
+  ~EndingSignals() {
+    for (const auto& [signal, before, caught] : signals_) {
+      if (caught) sigaction(signal, &before, nullptr);
+    }
+  }
+
+ private:
+  struct Ending {
+    int signal;
+    struct sigaction before;
+    bool caught;
+  };
+  std::array<Ending, 3> signals_{{{SIGTERM, {}, false}, {SIGINT, {}, false}, {SIGHUP, {}, false}}};
+};
+
 class Video {
  public:
   explicit Video(Window::Kind kind) {
     if (kind == Window::Kind::offscreen) {
       SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    } else {
+      signals_.emplace();
     }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -49,6 +92,9 @@ class Video {
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;
   ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+ private:
+  std::optional<EndingSignals> signals_;
 };
 
 SDL_Window* openWindow(Window::Kind kind, const std::string& title, Size size) {
@@ -65,7 +111,21 @@ SDL_Window* openWindow(Window::Kind kind, const std::string& title, Size size) {
       "Cannot open a window");
 }
 
+// The window's id on an X11 display, or 0.
+unsigned long x11Id(SDL_Window& window) {
+  SDL_SysWMinfo system{};
+  SDL_VERSION(&system.version);
+  if (SDL_GetWindowWMInfo(&window, &system) != SDL_TRUE || system.subsystem != SDL_SYSWM_X11) {
+    return 0;
+  }
+  return system.info.x11.window;
+}
+
 }  // namespace
+
+int endingSignal() {
+  return endedBy;
+}
 
 void nameWindowsAfter(const std::string& entry) {
   // SDL reads these as video starts. Without them it would take the program's file name.
@@ -95,6 +155,9 @@ struct Window::Parts {
   bool changed = true;
   Size paintedAt;
   long framesPresented = 0;
+  bool running = false;
+  std::optional<MessageBox> box;
+  std::deque<std::pair<std::string, std::string>> toTell;
 };
 
 Window::Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
@@ -117,21 +180,49 @@ void Window::setIcon(const std::filesystem::path& file) {
   if (icon) SDL_SetWindowIcon(parts_->window.get(), icon.get());
 }
 
+void Window::tell(const std::string& title, const std::string& text) {
+  if (parts_->running) {
+    parts_->toTell.emplace_back(title, text);
+  } else {
+    showMessageBox(title, text, [] { return endingSignal() != 0; });
+  }
+}
+
+bool Window::boxShown() {
+  auto& box = parts_->box;
+  if (box && !box->shown()) box.reset();
+  if (!box && !parts_->toTell.empty()) {
+    const auto [title, text] = parts_->toTell.front();
+    parts_->toTell.pop_front();
+    box.emplace(title, text, x11Id(*parts_->window));
+  }
+  if (parts_->events) parts_->events->hold(box.has_value());
+  return box.has_value();
+}
+
 void Window::run(Runtime& runtime) {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::duration_cast<Clock::duration>(framePeriod);
 
-  // SDL turns SIGTERM into a request to quit; closing the terminal should save the game too.
-  std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
-
+  parts_->running = true;
   auto due = Clock::now();
-  while (takeEvents(runtime)) {
+  while (endingSignal() == 0 && takeEvents(runtime)) {
+    // The game holds still under a box, as under the pause panel, and goes on from where it was.
+    if (boxShown()) {
+      showFrame(runtime);
+      std::this_thread::sleep_for(period);
+      due = Clock::now();
+      continue;
+    }
     due = std::max(due, Clock::now() - (mostFramesAtOnce - 1) * period);
     const auto now = Clock::now();
     for (; due <= now; due += period) runtime.frame();
     showFrame(runtime);
     std::this_thread::sleep_until(due);
   }
+  parts_->running = false;
+  parts_->box.reset();
+  parts_->toTell.clear();
   SDL_HideWindow(parts_->window.get());
 }
 

@@ -21,6 +21,11 @@ struct NoDisplay : std::runtime_error {
 // user has set stands. To be called before anything else starts a thread.
 void nameWindowsAfter(const std::string& entry);
 
+// The signal, TERM, INT or HUP, by which the process was told to end while a window on the desktop
+// was open; 0 if none was. Such a window then ends its run, as when it is closed. Signals that the
+// process was started ignoring stay ignored.
+int endingSignal();
+
 // Where the runtime is drawn, and where its touches come from. Throws if it cannot be opened. A
 // picture that cannot be decoded is drawn as nothing, and named on the console.
 class Window {
@@ -41,6 +46,12 @@ class Window {
 
   // The picture that the desktop shows for the window. Without it, it shows one of its own.
   void setIcon(const std::filesystem::path& file);
+
+  // Tells the player something in a box over the window. While the window runs, the game goes on
+  // drawing and answering its window, but holds still until the box is closed, and a box that is
+  // asked for meanwhile comes after it; the run's end takes them away. Outside a run it waits until
+  // the box is closed, or until the process is told to end.
+  void tell(const std::string& title, const std::string& text);
 
   // Plays by the wall clock until the window is closed or the process is told to end, and then
   // takes the window off the screen at once. The game's end may still wait for its last save, and a
@@ -76,6 +87,9 @@ class Window {
 
  private:
   struct Parts;
+
+  // Whether a box shows, after it has shown the next one that is asked for once the last is gone.
+  bool boxShown();
 
   std::unique_ptr<Parts> parts_;
 };

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "platform/record.h"
+
+namespace kingfall {
+
+// What the player reads of trouble with their progress, on the console and in a box.
+std::string wordsFor(const SaveTrouble& trouble);
+
+}  // namespace kingfall
