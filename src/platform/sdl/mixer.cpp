@@ -59,8 +59,8 @@ struct Mixer::Shared {
   // Gives the device what the game has asked for since it was last given.
   void apply(std::unique_lock<std::mutex>& lock, bool reopened);
   // Brings the device, on the sound thread, in line with the wish, after stopping every effect if
-  // `halt`, and plays the effects that are not too late. On a device that has just opened, music
-  // that was playing goes on from where it has reached by now.
+  // `halt`, and plays the effects that were not too late when it began. On a device that has just
+  // opened, music that was playing goes on from where it has reached by now.
   void give(const Wish& wish, bool reopened, bool halt, const std::vector<Effect>& effects);
   void loadChunk(const std::string& path);
   void playChunk(const std::string& path);
@@ -321,8 +321,26 @@ void Mixer::Shared::release() {
 
 void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
                          const std::vector<Effect>& played) {
-  // Files are read first, while the device plays on.
+  // What the game asked for in one frame starts together, and the effects of sounds that are
+  // loaded start before any file is read.
+  const auto now = Clock::now();
+  const SDL_AudioDeviceID id = deviceId;
+  std::vector<std::string> unloaded;
+  SDL_LockAudioDevice(id);
   if (halting) Mix_HaltChannel(anyChannel);
+  // The master volume of the mixer leaves the music alone.
+  Mix_MasterVolume(mixerVolume(given.volume));
+  Mix_VolumeMusic(mixerVolume(given.volume));
+  for (const Effect& effect : played) {
+    if (now - effect.asked > latestEffect) continue;
+    if (chunks.contains(effect.path)) {
+      playChunk(effect.path);
+    } else {
+      unloaded.push_back(effect.path);
+    }
+  }
+  SDL_UnlockAudioDevice(id);
+
   std::erase_if(chunks, [&](const auto& chunk) { return !given.sounds.contains(chunk.first); });
   for (const std::string& path : given.sounds) loadChunk(path);
   if (given.music != musicPath) {
@@ -338,12 +356,7 @@ void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
     }
   }
 
-  // The rest starts together, as the game asked for it in one frame.
-  const SDL_AudioDeviceID id = deviceId;
   SDL_LockAudioDevice(id);
-  // The master volume of the mixer leaves the music alone.
-  Mix_MasterVolume(mixerVolume(given.volume));
-  Mix_VolumeMusic(mixerVolume(given.volume));
   if (!given.musicOn) {
     Mix_HaltMusic();
     musicPlaying.reset();
@@ -363,10 +376,7 @@ void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
                          length > 0 ? std::round(std::fmod(seconds, length)) : 0);
     }
   }
-  const auto now = Clock::now();
-  for (const Effect& effect : played) {
-    if (now - effect.asked <= latestEffect) playChunk(effect.path);
-  }
+  for (const std::string& path : unloaded) playChunk(path);
   SDL_UnlockAudioDevice(id);
 }
 
