@@ -65,7 +65,9 @@ bool eventually(const std::function<bool()>& done) {
 // The samples of a recording, in units of full scale.
 std::vector<float> samplesOf(const std::string& raw, Uint16 format) {
   std::vector<float> samples;
-  if (format == AUDIO_F32SYS) {
+  if (raw.empty()) {
+    // Nothing written yet.
+  } else if (format == AUDIO_F32SYS) {
     samples.resize(raw.size() / sizeof(float));
     std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
   } else if (format == AUDIO_S16SYS) {

@@ -92,8 +92,7 @@ class Monitor:
         self.process.wait()
 
 
-def start_server(kind, env, log):
-    processes = []
+def start_server(kind, env, log, processes):
     if kind == "pulseaudio":
         processes.append(subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
@@ -218,10 +217,11 @@ def main():
     env["XDG_RUNTIME_DIR"] = runtime
     env["HOME"] = runtime
     log = open(os.path.join(runtime, "log"), "w")
-    server = start_server(options.server, env, log)
-    display = start_display(env)
-    monitor = Monitor(env)
+    server, display, monitor = [], None, None
     try:
+        server = start_server(options.server, env, log, server)
+        display = start_display(env)
+        monitor = Monitor(env)
         for busy in options.busy:
             loops = busy_loops(busy)
             results = {game: [] for game in options.games}
@@ -258,8 +258,10 @@ def main():
                              f" silent={sum(gaps[program]) / RATE * 1000:.1f}ms")
                 print(line, flush=True)
     finally:
-        monitor.stop()
-        display.kill()
+        if monitor:
+            monitor.stop()
+        if display:
+            display.kill()
         for process in reversed(server):
             process.send_signal(signal.SIGTERM)
             process.wait()

@@ -129,7 +129,17 @@ Mixer::Mixer(std::filesystem::path assets, Console console, std::unique_ptr<Soun
     delete share;
     throw std::runtime_error{std::string{"No thread for the sound: "} + SDL_GetError()};
   }
-  shared_->watcher = std::thread{[shared = shared_.get()] { shared->watch(); }};
+  try {
+    shared_->watcher = std::thread{[shared = shared_.get()] { shared->watch(); }};
+  } catch (...) {
+    {
+      const std::scoped_lock lock{shared_->mutex};
+      shared_->quitting = true;
+    }
+    shared_->changed.notify_all();
+    SDL_WaitThread(shared_->keeper, nullptr);
+    throw;
+  }
 }
 
 Mixer::~Mixer() {
@@ -165,6 +175,9 @@ int Mixer::Shared::heard(void* shared, SDL_Event* event) {
 }
 
 void Mixer::Shared::keep() {
+  // An effect waits for this thread to start it, so on a busy machine it goes before the game's
+  // other work where the system lets it, as SDL's own sound thread does.
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
   std::unique_lock lock{mutex};
   while (!quitting) {
     const auto now = Clock::now();
