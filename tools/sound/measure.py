@@ -146,10 +146,14 @@ class Game:
         self.home = tempfile.mkdtemp()
         self.env = dict(env, HOME=self.home)
         self.process = subprocess.Popen([program], env=self.env, stdout=log, stderr=log)
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                "^Kingfall$"], env=self.env, capture_output=True, text=True,
-                               timeout=60)
-        self.window = found.stdout.split()[0]
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                    "^Kingfall$"], env=self.env, capture_output=True,
+                                   text=True, timeout=60)
+            self.window = found.stdout.split()[0]
+        except (subprocess.TimeoutExpired, IndexError):
+            self.end()
+            raise
         time.sleep(8)  # the splash, up to the menu
 
     def end(self):
