@@ -175,9 +175,6 @@ int Mixer::Shared::heard(void* shared, SDL_Event* event) {
 }
 
 void Mixer::Shared::keep() {
-  // An effect waits for this thread to start it, so on a busy machine it goes before the game's
-  // other work where the system lets it, as SDL's own sound thread does.
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
   std::unique_lock lock{mutex};
   while (!quitting) {
     const auto now = Clock::now();
