@@ -3,36 +3,34 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
-#include <utility>
 
 namespace kingfall {
 namespace {
 
 // Opened only to be known by, which needs no permission on the folder itself.
-int openFolder(const std::filesystem::path& folder) {
-  return open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+Descriptor openFolder(const std::filesystem::path& folder) {
+  return Descriptor{open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
 }
 
 // A folder stays the same one when it is renamed, but one made again in its place is another.
-bool isSameFolder(int descriptor, const std::filesystem::path& folder) {
-  struct stat held {};
-  struct stat there {};
-  return descriptor >= 0 && fstat(descriptor, &held) == 0 && stat(folder.c_str(), &there) == 0 &&
-         held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+bool isSameFolder(const Descriptor& held, const std::filesystem::path& folder) {
+  return held && isSameFile(held.get(), openFolder(folder).get());
 }
 
-// The lock is on the folder itself, which leaves no file behind. A folder that may be written but
-// not read cannot be opened for that, and there the lock is on a file in it, which every copy
-// makes or finds alike.
-int openForLocking(int folder) {
-  const int opened = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (opened >= 0 || errno != EACCES) return opened;
-  return openat(folder, ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+// Unlike a lock by fcntl, flock's outlasts the closing of other descriptors of the file, such as
+// those that sync the folder. Its error, if it could not be had.
+int lock(const Descriptor& file) {
+  int result = 0;
+  do {
+    result = flock(file.get(), LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -41,26 +39,29 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   folder_ = openFolder(folder);
-  if (folder_ < 0) return;
-  // Unlike a lock by fcntl, flock's outlasts the closing of other descriptors of the folder, such
-  // as those that sync it.
-  lock_ = openForLocking(folder_);
-  if (lock_ < 0) return;
-  int result = 0;
-  do {
-    result = flock(lock_, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  heldElsewhere_ = result != 0 && errno == EWOULDBLOCK;
-}
-
-FolderLock::FolderLock(FolderLock&& other) noexcept
-    : folder_(std::exchange(other.folder_, -1)),
-      lock_(std::exchange(other.lock_, -1)),
-      heldElsewhere_(other.heldElsewhere_) {}
-
-FolderLock::~FolderLock() {
-  if (lock_ >= 0) close(lock_);
-  if (folder_ >= 0) close(folder_);
+  if (!folder_) return;
+  itself_ = Descriptor{openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  // Read only, a file that may not be written is locked as well; and whatever stands in its place,
+  // a folder too, but a link, which could lead anywhere.
+  constexpr int reading = O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  file_ = Descriptor{openat(folder_.get(), ".lock", reading | O_CREAT,
+                            S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)};
+  if (!file_ && errno == EISDIR) file_ = Descriptor{openat(folder_.get(), ".lock", reading)};
+  const int fileError = file_ ? 0 : errno;
+  for (Descriptor* held : {&itself_, &file_}) {
+    if (!*held) continue;
+    const int error = lock(*held);
+    heldElsewhere_ = heldElsewhere_ || error == EWOULDBLOCK;
+    if (error != 0) *held = Descriptor{};
+  }
+  if (heldElsewhere_ || itself_ || file_) return;
+  if (faccessat(folder_.get(), ".", W_OK | X_OK, AT_EACCESS) == 0) {
+    const std::string why = fileError == ELOOP ? "it is a link"
+                            : fileError != 0   ? std::strerror(fileError)
+                                               : "the file system has no locks";
+    cannotLock_ =
+        "neither the folder nor " + (folder / ".lock").string() + " can be locked (" + why + ")";
+  }
 }
 
 bool FolderLock::isAt(const std::filesystem::path& folder) const {
@@ -70,22 +71,23 @@ bool FolderLock::isAt(const std::filesystem::path& folder) const {
 SaveFolder::SaveFolder(const std::filesystem::path& folder)
     : path_(folder), first_(openFolder(folder)) {}
 
-SaveFolder::SaveFolder(SaveFolder&& other) noexcept
-    : path_(std::move(other.path_)),
-      first_(std::exchange(other.first_, -1)),
-      taken_(std::move(other.taken_)) {}
-
-SaveFolder::~SaveFolder() {
-  if (first_ >= 0) close(first_);
-}
-
-bool SaveFolder::isOurs() {
-  if (isSameFolder(first_, path_) || (taken_ && taken_->isAt(path_))) return true;
+std::optional<std::string> SaveFolder::whyNotOurs() {
+  if (isSameFolder(first_, path_) || (taken_ && taken_->isAt(path_))) return std::nullopt;
   taken_.reset();
   taken_.emplace(path_);
-  if (!taken_->heldElsewhere()) return true;  // one that cannot be locked is saved into unguarded
-  taken_.reset();
-  return false;
+  const std::string replaced =
+      "the save folder " + path_.string() + " was deleted or replaced, and ";
+  if (taken_->heldElsewhere()) {
+    taken_.reset();
+    return replaced + "another copy of the game saves there now";
+  }
+  if (!taken_->cannotLock().empty()) {
+    std::string why = replaced + "in the one in its place " + taken_->cannotLock() +
+                      ", to keep another copy of the game from saving there too";
+    taken_.reset();
+    return why;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kingfall

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include "platform/descriptor.h"
 
 namespace kingfall {
 
@@ -10,24 +13,32 @@ namespace kingfall {
 // died blocks nothing.
 class FolderLock {
  public:
-  // Makes the folder if it can. One that cannot be made, or that may be neither read nor written,
-  // stays unguarded.
+  // Makes the folder if it can. One that cannot be made, or that may not be written, stays
+  // unguarded, since nothing can be saved in it anyway.
   explicit FolderLock(const std::filesystem::path& folder);
-  FolderLock(FolderLock&& other) noexcept;
+  FolderLock(FolderLock&& other) noexcept = default;
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   FolderLock& operator=(FolderLock&&) = delete;
-  ~FolderLock();
+  ~FolderLock() = default;
 
   // Whether another process held the folder already, so that this one must leave it alone.
   bool heldElsewhere() const { return heldElsewhere_; }
+  // Why a folder that may be written could not be locked, so that this copy must save nothing in
+  // it; empty where it was locked, or need not be.
+  const std::string& cannotLock() const { return cannotLock_; }
   // Whether the folder at the path is still the one that this was taken on.
   bool isAt(const std::filesystem::path& folder) const;
 
  private:
-  int folder_ = -1;  // only to know the folder by
-  int lock_ = -1;
+  Descriptor folder_;  // only to know the folder by
+  // Every copy locks both the folder itself and a file in it, each where it can, whatever the
+  // folder's permissions were as it started: one that may not be read cannot be opened to be
+  // locked itself.
+  Descriptor itself_;
+  Descriptor file_;
   bool heldElsewhere_ = false;
+  std::string cannotLock_;
 };
 
 // The folder that the saves of this copy go into, which no other copy may save into meanwhile. At
@@ -37,18 +48,19 @@ class FolderLock {
 class SaveFolder {
  public:
   explicit SaveFolder(const std::filesystem::path& folder);
-  SaveFolder(SaveFolder&& other) noexcept;
+  SaveFolder(SaveFolder&& other) noexcept = default;
   SaveFolder(const SaveFolder&) = delete;
   SaveFolder& operator=(const SaveFolder&) = delete;
   SaveFolder& operator=(SaveFolder&&) = delete;
-  ~SaveFolder();
+  ~SaveFolder() = default;
 
-  // Whether a save may go into the folder now at the path: false where another copy holds it.
-  bool isOurs();
+  // Why a save may not go into the folder now at the path, as where another copy holds it; none
+  // where it may.
+  std::optional<std::string> whyNotOurs();
 
  private:
   std::filesystem::path path_;
-  int first_ = -1;  // kept open, so that no folder made later can have its number
+  Descriptor first_;  // kept open, so that no folder made later can have its number
   std::optional<FolderLock> taken_;
 };
 

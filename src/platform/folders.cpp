@@ -1,9 +1,12 @@
 #include "platform/folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace kingfall {
@@ -15,8 +18,10 @@ fs::path findAssetsFolder(const std::string& application) {
   fs::path beside = programs / "assets";
   // Where a prefix keeps its games' data, apart from every player's own files.
   fs::path installed = programs.parent_path() / "share" / "games" / application;
-  if (fs::is_directory(beside)) return beside;
-  if (fs::is_directory(installed)) return installed;
+  // A loop of links, or a folder that may not be looked into, is no folder of assets either.
+  std::error_code unreachable;
+  if (fs::is_directory(beside, unreachable)) return beside;
+  if (fs::is_directory(installed, unreachable)) return installed;
   throw std::runtime_error{"No assets in " + beside.string() + " or " + installed.string()};
 }
 
@@ -52,8 +57,41 @@ std::optional<fs::path> documentsFolder(const std::string& application, const Co
 
 fs::path requireAsset(const fs::path& assets, const std::string& path) {
   fs::path file = assets / path;
-  if (!fs::is_regular_file(file)) throw std::runtime_error{"Missing asset " + file.string()};
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      throw std::runtime_error{"Missing asset " + file.string()};
+    }
+    throw std::runtime_error{"The asset " + file.string() + " is " + whyUnreachable(errno)};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    throw std::runtime_error{"The asset " + file.string() + " is " + kindOfFile(info.st_mode) +
+                             ", not a file"};
+  }
   return file;
+}
+
+std::string kindOfFile(unsigned mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+std::string whyUnreachable(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "missing";
+    case ELOOP:
+      return "a loop of links";
+    case EACCES:
+    case EPERM:
+      return "not open to this user";
+    default:
+      return std::string{"not to be read ("} + std::strerror(error) + ")";
+  }
 }
 
 }  // namespace kingfall

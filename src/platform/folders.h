@@ -16,7 +16,15 @@ std::filesystem::path findAssetsFolder(const std::string& application);
 std::optional<std::filesystem::path> documentsFolder(const std::string& application,
                                                      const Console& console);
 
-// The file at `path` below `assets`. Throws, naming it, if it is missing.
+// The file at `path` below `assets`. Throws, naming it and saying what stands in its place, if it
+// is not a file that could be read.
 std::filesystem::path requireAsset(const std::filesystem::path& assets, const std::string& path);
+
+// What stands at a path that is not a regular file, in a player's words, from its mode: "a pipe",
+// "a folder", "a device" or "a socket".
+std::string kindOfFile(unsigned mode);
+// Why a file could not be opened or looked at, in a player's words, from the error: "missing", "a
+// loop of links", "not open to this user", or "not to be read" and the system's own words.
+std::string whyUnreachable(int error);
 
 }  // namespace kingfall

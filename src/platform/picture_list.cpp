@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/folders.h"
 
 namespace kingfall {
 
@@ -29,9 +33,17 @@ constexpr std::array<unsigned char, 12> pngEnd{0,   0,   0,    0,    'I',  'E',
                                                'N', 'D', 0xae, 0x42, 0x60, 0x82};
 
 // However alike the bytes of a picture's rows, deflate keeps at least one in this many: a run of
-// 258 takes two bits at the least. A header that claims more pixels than its file could hold so
-// lies, and the decoder would believe it and fill memory with them all before it read a row.
+// 258 takes two bits at the least. A header that claims more pixels than its compressed rows could
+// hold so lies, and the decoder would believe it and fill memory with them all before it read a
+// row.
 constexpr std::uint64_t mostCompression = 1032;
+// Where the chunk after the header starts: the header's data is 13 bytes, and its check 4.
+constexpr off_t afterHeader = pngSignature.size() + headerChunk.size() + 13 + 4;
+constexpr std::array<unsigned char, 4> rowsChunk{'I', 'D', 'A', 'T'};
+constexpr std::array<unsigned char, 4> endChunk{'I', 'E', 'N', 'D'};
+// Far more than any encoder makes, and few enough that a file of empty chunks cannot hold up the
+// start.
+constexpr int mostChunks = 1 << 16;
 
 std::uint32_t highFirst(const unsigned char* bytes) {
   return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
@@ -56,12 +68,45 @@ bool read(int descriptor, off_t at, std::array<unsigned char, n>& bytes) {
   return pread(descriptor, bytes.data(), n, at) == static_cast<ssize_t>(n);
 }
 
+// Whether the compressed rows could hold so many bytes, found by going from chunk to chunk, each
+// its length, its name, its data and a check, from the one after the header, as far as it takes to
+// know: one that ends before enough of them is refused.
+bool holdsRows(int descriptor, off_t size, std::uint64_t bytes,
+               std::array<unsigned char, 8> chunk) {
+  std::uint64_t rows = 0;
+  off_t at = afterHeader;
+  for (int chunks = 0; chunks < mostChunks; ++chunks) {
+    const std::uint32_t length = highFirst(chunk.data());
+    at += off_t{12} + length;
+    if (length > size || at > size || holdsAt(chunk, endChunk, 4)) return false;
+    if (holdsAt(chunk, rowsChunk, 4)) rows += length;
+    if (bytes <= mostCompression * rows) return true;
+    if (!read(descriptor, at, chunk)) return false;
+  }
+  return false;
+}
+
 std::string listed(const std::vector<std::string>& names) {
   std::string list;
   const std::size_t named = std::min(names.size(), namedAtMost);
   for (std::size_t i = 0; i < named; ++i) list += (i ? ", " : "") + names[i];
   if (names.size() > named) list += " and " + std::to_string(names.size() - named) + " more";
   return list;
+}
+
+// What the list holds; none where it is not there, or not a regular file.
+std::optional<std::string> readList(const fs::path& list) {
+  const Descriptor file{open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  struct stat status {};
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::string text;
+  std::array<char, 1 << 14> chunk{};
+  for (ssize_t count = 0; (count = ::read(file.get(), chunk.data(), chunk.size())) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    text.append(chunk.data(), static_cast<std::size_t>(count));
+  }
+  return text;
 }
 
 std::string sizeOf(const PictureFile& picture) {
@@ -75,11 +120,20 @@ std::string sizeOf(const PictureFile& picture) {
 PictureFile::PictureFile(fs::path file)
     : file_(std::move(file)),
       descriptor_(open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) {
+  const int descriptor = descriptor_.get();
   struct stat status {};
-  std::array<unsigned char, pngSignature.size() + headerChunk.size() + 10> start{};
+  // With the length and the name of the chunk after the header.
+  std::array<unsigned char, afterHeader + 8> start{};
   std::array<unsigned char, pngEnd.size()> end{};
-  if (descriptor_ < 0 || fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode) ||
-      !read(descriptor_, 0, start) || !read(descriptor_, status.st_size - off_t{end.size()}, end) ||
+  if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+    why_ = whyUnreachable(errno);
+    return;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    why_ = kindOfFile(status.st_mode) + ", not a PNG file";
+    return;
+  }
+  if (!read(descriptor, 0, start) || !read(descriptor, status.st_size - off_t{end.size()}, end) ||
       !holdsAt(start, pngSignature) || !holdsAt(start, headerChunk, pngSignature.size()) ||
       end != pngEnd) {
     return;
@@ -87,42 +141,47 @@ PictureFile::PictureFile(fs::path file)
   const unsigned char* header = start.data() + pngSignature.size() + headerChunk.size();
   width_ = highFirst(header);
   height_ = highFirst(header + 4);
-  if (width_ > largestPicture || height_ > largestPicture) {
+  if (width_ > largestSide || height_ > largestSide ||
+      std::uint64_t{width_} * height_ > mostPixels) {
     state_ = State::tooLarge;
     return;
   }
-  const std::uint64_t most = mostCompression * static_cast<std::uint64_t>(status.st_size);
-  if (rowBytes(width_, height_, header[8], header[9]) > most) return;
+  // Any other chunk, such as a long text, might pad the file to the size that its rows need.
+  std::array<unsigned char, 8> next{};
+  std::copy_n(start.begin() + afterHeader, next.size(), next.begin());
+  if (!holdsRows(descriptor, status.st_size, rowBytes(width_, height_, header[8], header[9]),
+                 next)) {
+    return;
+  }
   state_ = State::whole;
 }
 
 PictureFile::~PictureFile() {
-  if (stream_) {
-    std::fclose(stream_);
-  } else if (descriptor_ >= 0) {
-    close(descriptor_);
-  }
+  if (stream_) std::fclose(stream_);
 }
 
 std::string PictureFile::fault() const {
   if (state_ == State::tooLarge) {
-    return file_.string() + ": " + sizeOf(*this) + " pixels, more than a texture can hold";
+    return file_.string() + ": " + sizeOf(*this) + " pixels, more than the game draws";
   }
-  return file_.string() + ": missing, or not a whole PNG file";
+  return file_.string() + ": " + why_;
 }
 
 std::FILE* PictureFile::stream() {
-  if (state_ == State::whole && !stream_) stream_ = fdopen(descriptor_, "rb");
+  if (state_ == State::whole && !stream_) {
+    stream_ = fdopen(descriptor_.get(), "rb");
+    if (stream_) descriptor_.release();
+  }
   return stream_;
 }
 
 PictureFaults findPictureFaults(const fs::path& assets) {
   const fs::path list = assets / pictureListName;
-  std::ifstream names;
-  if (fs::is_regular_file(list)) names.open(list);
-  if (!names.is_open()) {
+  const std::optional<std::string> text = readList(list);
+  if (!text) {
     throw std::runtime_error{"No list of the pictures in " + list.string() + ".\n" + remedy};
   }
+  std::istringstream names{*text};
   PictureFaults faults;
   for (std::string name; std::getline(names, name);) {
     if (name.empty()) continue;
@@ -148,8 +207,9 @@ void requirePictures(const fs::path& assets) {
   }
   if (!faults.tooLarge.empty()) {
     if (!message.empty()) message += ' ';
-    message += counted(faults.tooLarge) + " larger than a texture can hold, " +
-               std::to_string(largestPicture) + " pixels a side" +
+    message += counted(faults.tooLarge) + " larger than the game draws, " +
+               std::to_string(largestSide) + " pixels a side and " +
+               std::to_string(mostPixels / 1'000'000) + " million in all" +
                (faults.unreadable.empty() ? ", in " + assets.string() : "") + ": " +
                listed(faults.tooLarge) + ".";
   }

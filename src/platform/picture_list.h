@@ -6,22 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "platform/descriptor.h"
+
 namespace kingfall {
 
 // The asset build names in this file, below the assets folder, every picture that it makes.
 inline constexpr auto pictureListName = "pictures.txt";
 
-// The most pixels a side that a texture can hold.
-inline constexpr int largestPicture = 16384;
+// The most pixels a side, and in all, that the game decodes a picture of: room enough for its own,
+// the largest of which has 4.7 million, while a picture's decoding takes four bytes a pixel at
+// once.
+inline constexpr int largestSide = 4096;
+inline constexpr std::uint64_t mostPixels = 16'000'000;
 
 // A picture file, opened as every one is, so that the open cannot block whatever stands in the
-// file's place, and checked by its signature, its header and its end, without decoding anything.
+// file's place, and checked by its signature, its header, its chunks and its end, without decoding
+// anything.
 class PictureFile {
  public:
   enum class State {
-    whole,       // a regular file with a PNG's signature, header and end
-    unreadable,  // missing, not a regular file, cut short, or with less in it than its size needs
-    tooLarge,    // larger a side than a texture can hold
+    whole,       // a regular file with a PNG's signature, header, chunks and end
+    unreadable,  // missing, not a regular file, cut short, or with fewer compressed bytes than
+                 // its rows need
+    tooLarge,    // larger than the game decodes
   };
 
   explicit PictureFile(std::filesystem::path file);
@@ -40,9 +47,10 @@ class PictureFile {
 
  private:
   std::filesystem::path file_;
-  int descriptor_ = -1;
+  Descriptor descriptor_;  // until the stream takes it
   std::FILE* stream_ = nullptr;
   State state_ = State::unreadable;
+  std::string why_ = "not a whole PNG file";  // where it is unreadable
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
 };

@@ -8,27 +8,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 namespace kingfall {
-
-Descriptor::Descriptor(Descriptor&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
-
-Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
-  if (this != &other) {
-    if (number_ >= 0) close(number_);
-    number_ = std::exchange(other.number_, -1);
-  }
-  return *this;
-}
-
-Descriptor::~Descriptor() {
-  if (number_ >= 0) close(number_);
-}
 
 namespace {
 
@@ -38,8 +26,19 @@ namespace fs = std::filesystem;
 // only hold up the start.
 constexpr off_t largestSave = 1 << 20;
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::system_error{errno, std::generic_category(), what};
+// The system's words for what went wrong, but for a loop of links, which it calls too many levels
+// of them.
+class PlainWords : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "save"; }
+  std::string message(int error) const override {
+    return error == ELOOP ? "a loop of links stands in the way" : std::strerror(error);
+  }
+};
+
+[[noreturn]] void fail(const std::string& what, int error = errno) {
+  static const PlainWords words;
+  throw std::system_error{error, words, what};
 }
 
 bool isDenial(int error) {
@@ -63,13 +62,6 @@ struct Reading {
 // Opened only to be known by, which has no effect on a pipe or a device.
 Descriptor pin(const fs::path& path) {
   return Descriptor{open(path.c_str(), O_PATH | O_CLOEXEC)};
-}
-
-// Whether the file at the path is the one held open, which no file made later can pass for.
-bool isHeld(const Descriptor& held, const struct stat& there) {
-  struct stat info {};
-  return held.get() >= 0 && fstat(held.get(), &info) == 0 && info.st_dev == there.st_dev &&
-         info.st_ino == there.st_ino;
 }
 
 Reading readText(const fs::path& path) {
@@ -117,6 +109,9 @@ std::optional<Parsed> parse(const std::string& text) {
   // With long double, one field such as 1e999 does not make the whole file unreadable.
   using WideJson = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t,
                                         std::uint64_t, long double>;
+  // The parser would stop at a NUL as at the end, and drop whatever came after it unseen; no save
+  // of ours has one.
+  if (text.find('\0') != std::string::npos) return std::nullopt;
   const auto json = WideJson::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
 
@@ -144,6 +139,24 @@ std::string serialise(const Fields& fields) {
   return json.dump(1) + '\n';
 }
 
+std::size_t digestOf(std::string_view bytes) {
+  return std::hash<std::string_view>{}(bytes);
+}
+
+// A regular file's bytes, up to one more than it should hold.
+std::string bytesOf(const Descriptor& file, off_t size, const fs::path& path) {
+  std::string bytes;
+  char chunk[1 << 16];
+  while (bytes.size() <= static_cast<std::size_t>(size)) {
+    const ssize_t count = pread(file.get(), chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+    if (count == 0) break;
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) fail("cannot read " + path.string());
+    bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+  return bytes;
+}
+
 // Makes a file of our own beside the record, never through a link. Whatever a copy that was killed
 // while saving left under the usual name goes; a folder there stays, and another name is used.
 Descriptor createTemporary(const fs::path& record, fs::path& temporary) {
@@ -153,7 +166,8 @@ Descriptor createTemporary(const fs::path& record, fs::path& temporary) {
 
   std::random_device random;
   for (int attempt = 0;; ++attempt) {
-    Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+    // Read too, to know it by its bytes once it is the record.
+    Descriptor file{open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                          S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)};
     if (file.get() >= 0) return file;
     if (errno != EEXIST || attempt == 10) fail("cannot make " + temporary.string());
@@ -175,10 +189,8 @@ void writeAndSync(const Descriptor& file, const fs::path& path, const std::strin
 
 // Makes a rename in the folder outlast a power cut, where the file system allows.
 void syncFolder(const fs::path& folder) {
-  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  fsync(descriptor);
-  close(descriptor);
+  const Descriptor opened{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (opened) fsync(opened.get());
 }
 
 }  // namespace
@@ -192,6 +204,12 @@ Fields SaveFile::read() {
   if (!path_) return {};
   Reading reading = readText(*path_);
   own_ = std::move(reading.file);
+  ownWas_.reset();
+  struct stat info {};
+  if (own_ && fstat(own_.get(), &info) == 0) {
+    ownWas_ = Likeness{info.st_size, info.st_mtim, std::nullopt};
+    if (reading.outcome == Reading::Outcome::read) ownWas_->digest = digestOf(reading.text);
+  }
   switch (reading.outcome) {
     case Reading::Outcome::absent:
       return {};
@@ -227,28 +245,41 @@ SaveOutcome SaveFile::write(const Fields& fields) {
   if (!path_) return {};
   fs::path temporary;
   try {
-    fs::create_directories(path_->parent_path());
+    std::error_code error;
+    fs::create_directories(path_->parent_path(), error);
+    if (error) fail("cannot make the folder " + path_->parent_path().string(), error.value());
     // Saving on, now or once that copy has gone, would lose its progress to this one's.
-    if (!folder_->isOurs()) {
-      return refuse("the save folder " + path_->parent_path().string() +
-                    " was deleted or replaced, and another copy of the game saves there now");
-    }
+    if (auto why = folder_->whyNotOurs()) return refuse(std::move(*why));
+    // The file held open is the one that this last read or wrote, which no file made later can
+    // pass for.
+    const Descriptor there = pin(*path_);
     struct stat record {};
-    const bool there = stat(path_->c_str(), &record) == 0;
     if (!there && errno != ENOENT) fail("cannot look at " + path_->string());
-    if (there && !isHeld(own_, record)) {
+    if (there && fstat(there.get(), &record) != 0) fail("cannot look at " + path_->string());
+    if (there && !isSameFile(own_.get(), there.get())) {
       return refuse(path_->string() +
                     " has been replaced since this copy last read or saved it, by another copy "
                     "of the game or by someone else");
+    }
+    // As by a copy that writes over the file in place, or an editor.
+    if (there && !ownIsAsItWas()) {
+      return refuse(path_->string() +
+                    " has been written over since this copy last read or saved it, by another "
+                    "copy of the game or by someone else");
     }
     const bool replacing = there && S_ISREG(record.st_mode);
     if (asideBecause_) putAside(*asideBecause_);
     Descriptor file = createTemporary(*path_, temporary);
     if (replacing) fchmod(file.get(), record.st_mode & 07777);
-    writeAndSync(file, temporary, serialise(fields));
-    fs::rename(temporary, *path_);
+    const std::string text = serialise(fields);
+    writeAndSync(file, temporary, text);
+    if (rename(temporary.c_str(), path_->c_str()) != 0) fail("cannot write " + path_->string());
     temporary.clear();
     own_ = std::move(file);
+    struct stat info {};
+    ownWas_.reset();
+    if (fstat(own_.get(), &info) == 0)
+      ownWas_ = Likeness{info.st_size, info.st_mtim, digestOf(text)};
     syncFolder(path_->parent_path());
     failing_ = false;
     return {};
@@ -265,8 +296,26 @@ SaveOutcome SaveFile::refuse(std::string why) {
   refusedBecause_ = std::move(why);
   // A folder locked in the place of this one's is another copy's to start in.
   folder_.reset();
-  own_ = Descriptor{};
+  letGoOfOwn();
   return {SaveOutcome::Kind::refused, *refusedBecause_};
+}
+
+void SaveFile::letGoOfOwn() {
+  own_ = Descriptor{};
+  ownWas_.reset();
+}
+
+bool SaveFile::ownIsAsItWas() const {
+  struct stat now {};
+  if (!ownWas_ || fstat(own_.get(), &now) != 0 || now.st_size != ownWas_->size ||
+      now.st_mtim.tv_sec != ownWas_->changed.tv_sec ||
+      now.st_mtim.tv_nsec != ownWas_->changed.tv_nsec) {
+    return false;
+  }
+  if (!ownWas_->digest) return true;
+  // A write within the same tick of the clock, or one that set the time back, leaves the time of
+  // the last change to its bytes as it was.
+  return digestOf(bytesOf(own_, ownWas_->size, *path_)) == *ownWas_->digest;
 }
 
 void SaveFile::putAside(const std::string& why) {
@@ -276,8 +325,8 @@ void SaveFile::putAside(const std::string& why) {
     do {
       aside = path_->string() + ".damaged-" + std::to_string(++number);
     } while (isThere(aside));
-    fs::rename(*path_, aside);
-    own_ = Descriptor{};
+    if (rename(path_->c_str(), aside.c_str()) != 0) fail("cannot put aside " + path_->string());
+    letGoOfOwn();
     console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
              aside.filename().string());
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -7,26 +9,12 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/descriptor.h"
 #include "platform/folder_lock.h"
 
 namespace kingfall {
 
 using Fields = std::map<std::string, double, std::less<>>;
-
-// An open file's descriptor, closed with it; or none.
-class Descriptor {
- public:
-  explicit Descriptor(int number = -1) : number_(number) {}
-  Descriptor(Descriptor&& other) noexcept;
-  Descriptor& operator=(Descriptor&& other) noexcept;
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor();
-  int get() const { return number_; }
-
- private:
-  int number_;
-};
 
 // What became of one save.
 struct SaveOutcome {
@@ -53,14 +41,19 @@ class SaveFile {
   // read is left alone, and every save is refused.
   Fields read();
   // Replaces the whole file or leaves it as it was. The file is replaced only where it is the one
-  // that this last read or wrote, or there is none; should another have taken its place, or
-  // should another copy of the game have the folder (which it can have only once this one's was
-  // deleted or replaced), this save and all after it are refused, and the folder let go.
+  // that this last read or wrote, as it left it, or there is none; should another have taken its
+  // place or have written over it, or should another copy of the game have the folder (which it
+  // can have only once this one's was deleted or replaced), this save and all after it are
+  // refused, and the folder let go.
   SaveOutcome write(const Fields& fields);
 
  private:
   SaveOutcome refuse(std::string why);
   void putAside(const std::string& why);
+  void letGoOfOwn();
+  // Whether the file held open is still as this last read or wrote it; throws where it cannot be
+  // read.
+  bool ownIsAsItWas() const;
 
   std::optional<std::filesystem::path> path_;
   std::optional<SaveFolder> folder_;  // where there is a path
@@ -69,6 +62,14 @@ class SaveFile {
   // The file at the path that this read or wrote last, kept open so that no file made after it is
   // gone can be taken for it; none if there was none.
   Descriptor own_;
+  // What it was then, by which the same file written over in place is told from it. Its permissions
+  // and owner are the player's to change.
+  struct Likeness {
+    off_t size = 0;
+    timespec changed{};                 // when its bytes last changed
+    std::optional<std::size_t> digest;  // of its bytes, where it was a regular file read whole
+  };
+  std::optional<Likeness> ownWas_;
   std::optional<std::string> refusedBecause_;
   bool failing_ = false;
 };

@@ -4,11 +4,14 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +20,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/descriptor.h"
 
 namespace kingfall {
 
@@ -29,10 +34,8 @@ namespace {
 void reopenWithoutWaiting(int stream) {
   const std::string path = "/proc/self/fd/" + std::to_string(stream);
   // A pipe that nobody reads any more cannot be opened; writes to it fail at once anyway.
-  const int opened = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (opened < 0) return;
-  dup2(opened, stream);
-  close(opened);
+  const Descriptor opened{open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (opened) dup2(opened.get(), stream);
 }
 
 // A socket cannot be opened again, and its description is shared with whoever started the game, so
@@ -49,9 +52,9 @@ class Relay {
     getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length);
     byMessage_ = type != SOCK_STREAM;
     int channel[2];
-    if (console_ < 0 || wakeUp_ < 0 || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    reading_ = channel[0];
-    writing_ = channel[1];
+    if (!console_ || !wakeUp_ || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    reading_ = Descriptor{channel[0]};
+    writing_ = Descriptor{channel[1]};
     // Signals are for the threads that act on them.
     sigset_t all;
     sigset_t before;
@@ -64,36 +67,44 @@ class Relay {
   Relay& operator=(const Relay&) = delete;
 
   // Puts the pipe in the place of the stream; false where there is no relay.
-  bool take(int stream) const { return writing_ >= 0 && dup2(writing_, stream) == stream; }
+  bool take(int stream) const { return writing_ && dup2(writing_.get(), stream) == stream; }
 
   // Hands on what the streams hold now, and stops.
   void finish() {
     // A copy of the process that forked has no thread of the relay's.
     if (!thread_.joinable() || getpid() != owner_) return;
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(wakeUp_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = write(wakeUp_.get(), &one, sizeof one);
     thread_.join();
   }
 
  private:
-  // A longer line goes on in pieces of this size.
-  static constexpr std::size_t longestLine = 4096;
+  // A longer line is dropped whole: no line of the game's, nor any library's, comes near it.
+  static constexpr std::size_t longestLine = 1 << 16;
 
   void run() {
     std::string line;
+    bool dropping = false;  // the rest of a line that was too long
     for (bool finishing = false, open = true; open && !finishing;) {
-      pollfd ready[] = {{.fd = reading_, .events = POLLIN, .revents = 0},
-                        {.fd = wakeUp_, .events = POLLIN, .revents = 0},
-                        {.fd = unsent_.empty() ? -1 : console_, .events = POLLOUT, .revents = 0}};
+      pollfd ready[] = {
+          {.fd = reading_.get(), .events = POLLIN, .revents = 0},
+          {.fd = wakeUp_.get(), .events = POLLIN, .revents = 0},
+          {.fd = unsent_.empty() ? -1 : console_.get(), .events = POLLOUT, .revents = 0}};
       if (poll(ready, std::size(ready), -1) < 0) continue;
       if (ready[2].revents != 0) sendRest();
       finishing = ready[1].revents != 0;
       char buffer[4096];
       ssize_t count = 0;
-      while ((count = read(reading_, buffer, sizeof buffer)) > 0) {
+      while ((count = read(reading_.get(), buffer, sizeof buffer)) > 0) {
         for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
-          line += byte;
-          if (byte == '\n' || line.size() == longestLine) hand(std::exchange(line, {}));
+          if (!dropping) line += byte;
+          if (byte == '\n') {
+            if (!dropping) hand(std::exchange(line, {}));
+            dropping = false;
+          } else if (line.size() == longestLine) {
+            line.clear();
+            dropping = true;
+          }
         }
       }
       // Every writing end has gone.
@@ -107,13 +118,14 @@ class Relay {
   // has gone is dropped, so that no line is ever broken by another.
   void hand(const std::string& line) {
     if (!unsent_.empty()) return;
-    const ssize_t sent = send(console_, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    const ssize_t sent =
+        send(console_.get(), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent >= 0 && !byMessage_) unsent_ = line.substr(static_cast<std::size_t>(sent));
   }
 
   void sendRest() {
     const ssize_t sent =
-        send(console_, unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        send(console_.get(), unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (sent >= 0) {
       unsent_.erase(0, static_cast<std::size_t>(sent));
     } else if (errno != EAGAIN && errno != EINTR) {
@@ -122,10 +134,10 @@ class Relay {
   }
 
   pid_t owner_ = getpid();
-  int console_;
-  int wakeUp_;
-  int reading_ = -1;
-  int writing_ = -1;
+  Descriptor console_;
+  Descriptor wakeUp_;
+  Descriptor reading_;
+  Descriptor writing_;
   bool byMessage_ = false;
   std::string unsent_;
   std::thread thread_;
@@ -137,12 +149,27 @@ std::vector<std::unique_ptr<Relay>>& relays() {
   return all;
 }
 
-void finishRelays() {
-  for (const auto& relay : relays()) relay->finish();
+// Whether a pipe has room for so many bytes; true of anything else.
+bool hasRoomFor(int descriptor, std::size_t bytes) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0 || !S_ISFIFO(info.st_mode)) return true;
+  const int size = fcntl(descriptor, F_GETPIPE_SZ);
+  int held = 0;
+  return size >= 0 && ioctl(descriptor, FIONREAD, &held) == 0 &&
+         bytes <= static_cast<std::size_t>(size - held);
 }
 
-bool sameDescription(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+// Whether the descriptor is a terminal that would stop this process for writing to it, were the
+// signal for that not ignored: one whose job in the foreground is another's.
+bool stopsBackgroundWriters(int descriptor) {
+  termios settings{};
+  if (tcgetattr(descriptor, &settings) != 0 || (settings.c_lflag & TOSTOP) == 0) return false;
+  const pid_t foreground = tcgetpgrp(descriptor);
+  return foreground > 0 && foreground != getpgrp();
+}
+
+void finishRelays() {
+  for (const auto& relay : relays()) relay->finish();
 }
 
 }  // namespace
@@ -150,17 +177,22 @@ bool sameDescription(const struct stat& one, const struct stat& other) {
 void settleStandardStreams() {
   for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
     if (fcntl(stream, F_GETFD) >= 0 || errno != EBADF) continue;
-    // The lowest free number is the one just found closed.
+    // The lowest free number is the one just found closed. As a standard stream, it is left open
+    // for the processes that the game starts.
     const int opened = open("/dev/null", O_RDWR);
     if (opened >= 0 && opened != stream) close(opened);
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A terminal that stops its background jobs when they write would stop the game, frozen, at its
+  // first line: the game's own lines are dropped there instead, and a library's goes through.
+  if (isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) std::signal(SIGTTOU, SIG_IGN);
 
   struct stat output {};
   struct stat error {};
   fstat(STDOUT_FILENO, &output);
   fstat(STDERR_FILENO, &error);
   const bool outputIsSocket = S_ISSOCK(output.st_mode);
+  const bool bothOneFile = isSameFile(STDOUT_FILENO, STDERR_FILENO);
   if (S_ISFIFO(output.st_mode) || isatty(STDOUT_FILENO)) reopenWithoutWaiting(STDOUT_FILENO);
   if (S_ISFIFO(error.st_mode) || isatty(STDERR_FILENO)) reopenWithoutWaiting(STDERR_FILENO);
   if (outputIsSocket) {
@@ -169,7 +201,7 @@ void settleStandardStreams() {
   }
   if (S_ISSOCK(error.st_mode)) {
     // One relay for both keeps their lines in the order they were written.
-    if (!outputIsSocket || !sameDescription(output, error)) {
+    if (!outputIsSocket || !bothOneFile) {
       relays().push_back(std::make_unique<Relay>(STDERR_FILENO));
     }
     relays().back()->take(STDERR_FILENO);
@@ -178,12 +210,15 @@ void settleStandardStreams() {
 }
 
 void writeLine(int descriptor, std::string_view line) {
+  if (stopsBackgroundWriters(descriptor)) return;
   std::string whole{line};
   whole += '\n';
   // A stream that waits says here whether it has room. A pipe takes a line of up to a page whole or
   // not at all.
   pollfd stream{.fd = descriptor, .events = POLLOUT, .revents = 0};
   if (poll(&stream, 1, 0) != 1 || (stream.revents & POLLOUT) == 0) return;
+  // A longer one it would take in part, as far as it has room.
+  if (whole.size() > PIPE_BUF && !hasRoomFor(descriptor, whole.size())) return;
   [[maybe_unused]] const ssize_t written = write(descriptor, whole.data(), whole.size());
 }
 

@@ -40,6 +40,14 @@ int refuseSecondCopy(const std::filesystem::path& documents) {
                 ". Close it before starting another.");
 }
 
+// Nor would it know of a second copy where it cannot lock the folder.
+int refuseUnlockedFolder(const std::filesystem::path& documents, const kingfall::FolderLock& lock) {
+  return refuse("Kingfall cannot keep a second copy of the game from saving over its progress in " +
+                documents.string() + ": " + lock.cannotLock() +
+                ". Let the folder be read, or remove what stands at " +
+                (documents / ".lock").string() + ", before starting it again.");
+}
+
 }  // namespace
 
 int main() try {
@@ -56,6 +64,7 @@ int main() try {
   if (documents && lock.emplace(*documents).heldElsewhere()) {
     return refuseSecondCopy(*documents);
   }
+  if (lock && !lock->cannotLock().empty()) return refuseUnlockedFolder(*documents, *lock);
   const sdl::SystemFont font;
   sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font, console};
   window.setIcon(assets / windowIcon);

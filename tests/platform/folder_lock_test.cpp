@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 
 #include "playtest/temporary_folder.h"
 #include "support/child_process.h"
@@ -60,6 +62,64 @@ TEST(FolderLock, KeepsOutASecondCopyOfAFolderThatMayBeWrittenButNotRead) {
   });
   if (!said) GTEST_SKIP() << "cannot become a plain user";
   EXPECT_EQ(*said, "");
+}
+
+// However the folder's permissions change between the starts of two copies, and whatever stands in
+// the place of the file that is locked where the folder may not be read.
+TEST(FolderLock, IsOneThingThatEveryCopyTakesAlikeOrIsRefused) {
+  namespace fs = std::filesystem;
+  const TemporaryFolder temporary;
+  std::filesystem::permissions(temporary.path(), fs::perms::all);
+  struct Case {
+    std::string what;
+    fs::perms first;   // the folder's, as the first copy starts
+    fs::perms second;  // as the second starts
+    std::function<void(const fs::path&)> make = [](const fs::path&) {};
+    bool lockable = true;
+  };
+  const auto unreadable = static_cast<fs::perms>(0333);
+  const auto readable = static_cast<fs::perms>(0755);
+  const auto linkNowhere = [](const fs::path& folder) {
+    fs::create_symlink("nowhere", folder / ".lock");
+  };
+  const std::vector<Case> cases{
+      {"made unreadable", readable, unreadable},
+      {"made readable", unreadable, readable},
+      {"with a folder .lock", unreadable, unreadable,
+       [](const fs::path& folder) { fs::create_directory(folder / ".lock"); }},
+      {"with a .lock that may not be written", unreadable, unreadable,
+       [](const fs::path& folder) {
+         std::ofstream{folder / ".lock"}.close();
+         fs::permissions(folder / ".lock", fs::perms::owner_read);
+       }},
+      {"with a .lock that links nowhere, readable", readable, readable, linkNowhere},
+      {"with a .lock that links nowhere", unreadable, unreadable, linkNowhere, false},
+  };
+  int number = 0;
+  for (const Case& test : cases) {
+    const fs::path folder = temporary.path() / std::to_string(++number);
+    const auto said = inChildProcess(plainUser(), [&] {
+      std::string wrong;
+      fs::create_directory(folder);
+      test.make(folder);
+      fs::permissions(folder, test.first);
+      const FolderLock first{folder};
+      if (first.heldElsewhere()) wrong += "the first copy was kept out; ";
+      if (test.lockable != first.cannotLock().empty()) {
+        wrong += "the first copy says it cannot lock: '" + first.cannotLock() + "'; ";
+      }
+      fs::permissions(folder, test.second);
+      const FolderLock second{folder};
+      if (test.lockable && !second.heldElsewhere()) wrong += "a second copy was let in; ";
+      if (!test.lockable && second.cannotLock().find(".lock") == std::string::npos) {
+        wrong += "a second copy was not refused; ";
+      }
+      fs::permissions(folder, fs::perms::owner_all);
+      return wrong;
+    });
+    if (!said) GTEST_SKIP() << "cannot become a plain user";
+    EXPECT_EQ(*said, "") << test.what;
+  }
 }
 
 }  // namespace

@@ -55,28 +55,34 @@ TEST_F(PictureCheck, FindsWhatIsMissingOrCannotBeReadWhole) {
 }
 
 // Decoding allocates all the pixels that a header declares, before it reads a row, so the check
-// reads each picture's size: one larger than a texture can hold, and one whose file is too small
-// to hold its rows, however well compressed, are refused without decoding.
-TEST_F(PictureCheck, FindsPicturesLargerThanATextureOrThanTheirFileCouldHold) {
+// reads each picture's size: one larger than the game draws, and one whose compressed rows are too
+// few to hold them, however well compressed, are refused without decoding.
+TEST_F(PictureCheck, FindsPicturesLargerThanTheGameDrawsOrThanTheirRowsCouldHold) {
   craftPicture(assets / "lying.png", 100000, 100000, 8, 0);
   ASSERT_EQ(fs::file_size(assets / "lying.png"), 57U);
-  craftPicture(assets / "wide.png", largestPicture + 1, 1, 8, 100);
-  craftPicture(assets / "tall.png", 1, largestPicture + 1, 8, 100);
+  craftPicture(assets / "wide.png", largestSide + 1, 1, 8, 100);
+  craftPicture(assets / "tall.png", 1, largestSide + 1, 8, 100);
+  const std::uint32_t rows = mostPixels / largestSide;
+  craftPicture(assets / "many.png", largestSide, rows + 1, 8, 100'000);
   // Rows of a bit a pixel and a byte for the filter, compressed as far as they can be, and in half
   // that.
-  const std::size_t least = (largestPicture * (1 + largestPicture / 8) + 1031) / 1032;
-  craftPicture(assets / "largest.png", largestPicture, largestPicture, 1, least);
-  craftPicture(assets / "short.png", largestPicture, largestPicture, 1, least / 2);
-  craftPicture(assets / "hollow.png", 16000, 16000, 8, 0);
-  list({"lying.png", "wide.png", "tall.png", "largest.png", "short.png", "hollow.png"});
+  const std::size_t least = (rows * (1 + largestSide / 8) + 1031) / 1032;
+  craftPicture(assets / "largest.png", largestSide, rows, 1, least);
+  craftPicture(assets / "short.png", largestSide, rows, 1, least / 2);
+  craftPicture(assets / "hollow.png", 4000, 4000, 8, 0);
+  // A file as large as its rows would need, but of a text.
+  craftPicture(assets / "padded.png", 4000, 4000, 8, 100, 1'200'000);
+  list({"lying.png", "wide.png", "tall.png", "many.png", "largest.png", "short.png", "hollow.png",
+        "padded.png"});
 
   const PictureFaults faults = findPictureFaults(assets);
-  EXPECT_THAT(faults.unreadable, ElementsAre("short.png", "hollow.png"));
-  EXPECT_THAT(faults.tooLarge, ElementsAre("lying.png (100000 x 100000)", "wide.png (16385 x 1)",
-                                           "tall.png (1 x 16385)"));
+  EXPECT_THAT(faults.unreadable, ElementsAre("short.png", "hollow.png", "padded.png"));
+  EXPECT_THAT(faults.tooLarge, ElementsAre("lying.png (100000 x 100000)", "wide.png (4097 x 1)",
+                                           "tall.png (1 x 4097)",
+                                           "many.png (4096 x " + std::to_string(rows + 1) + ")"));
   const PictureFile largest{assets / "largest.png"};
   EXPECT_EQ(largest.state(), PictureFile::State::whole);
-  EXPECT_EQ(largest.width(), 16384U);
+  EXPECT_EQ(largest.width(), 4096U);
 }
 
 TEST_F(PictureCheck, NamesAFewOfThemAndHowManyAndHowToMakeThem) {
@@ -96,14 +102,15 @@ TEST_F(PictureCheck, NamesAFewOfThemAndHowManyAndHowToMakeThem) {
   list({"images/whole.png", "huge.png"});
   EXPECT_THAT([&] { requirePictures(assets); },
               ThrowsMessage<std::runtime_error>(HasSubstr(
-                  "1 picture is larger than a texture can hold, 16384 pixels a side, in " +
+                  "1 picture is larger than the game draws, 4096 pixels a side and 16 million in "
+                  "all, in " +
                   assets.string() + ": huge.png (20000 x 20000).\nTo make them again")));
   list({"huge.png", "missing.png", "huge.png"});
   EXPECT_THAT([&] { requirePictures(assets); },
               ThrowsMessage<std::runtime_error>(HasSubstr(
                   "1 picture is missing or unreadable in " + assets.string() +
-                  ": missing.png. 2 pictures are larger than a texture can hold, 16384 "
-                  "pixels a side: huge.png (20000 x 20000), huge.png (20000 x 20000).\n")));
+                  ": missing.png. 2 pictures are larger than the game draws, 4096 pixels a side "
+                  "and 16 million in all: huge.png (20000 x 20000), huge.png (20000 x 20000).\n")));
 }
 
 TEST_F(PictureCheck, NeedsTheBuildsList) {

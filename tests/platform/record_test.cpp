@@ -120,7 +120,9 @@ TEST_F(Saving, NeverOverwritesADamagedFile) {
     fillRecordDefaults(real);
   }
   const std::string whole = contentOf(path);
-  std::vector<std::string> damaged{"not JSON", "[1, 2]", "42", std::string(64, '\0')};
+  // The parser takes a NUL for the end of its text.
+  std::vector<std::string> damaged{"not JSON", "[1, 2]", "42", std::string(64, '\0'),
+                                   whole + std::string(1, '\0') + "garbage"};
   for (std::size_t size = 0; size <= whole.rfind('}'); ++size)
     damaged.push_back(whole.substr(0, size));
 
@@ -277,6 +279,14 @@ TEST_F(Saving, WaitsForAFolderThatCannotBeMadeYet) {
   data.set("wins", 1);
   data.advance(1s);
   EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
+  // Said in the game's words, for a player to read.
+  fs::remove(obstacle);
+  fs::create_symlink(obstacle.filename(), obstacle);
+  EXPECT_THAT(
+      file().write({{"wins", 1}}),
+      testing::Field(&SaveOutcome::why,
+                     testing::StrEq("cannot make the folder " + path.parent_path().string() +
+                                    ": a loop of links stands in the way")));
   fs::remove(obstacle);
   data.advance(1s);
   EXPECT_EQ(onDisk().at("wins"), 1);
@@ -398,6 +408,32 @@ TEST_F(SavingInAFolderOfItsOwn, SavesNothingMoreOnceAnotherCopyHasTheFolderAndSa
                                          HasSubstr("another copy"))));
 }
 
+// As a folder that may be written but not read, whose .lock is a link: a second copy could save
+// there unseen.
+TEST_F(SavingInAFolderOfItsOwn, SavesNothingInAFolderInItsPlaceThatCannotBeLocked) {
+  fs::permissions(folder.path(), fs::perms::all);
+  const auto said = inChildProcess(plainUser(), [this] {
+    std::string wrong;
+    const FolderLock lock{saves};
+    SaveFile record = file();
+    if (record.write({{"wins", 1}}) != SaveOutcome{}) wrong += "the first save failed; ";
+    fs::remove_all(saves);
+    fs::create_directory(saves);
+    fs::create_symlink("nowhere", saves / ".lock");
+    fs::permissions(saves, static_cast<fs::perms>(0333));
+    const SaveOutcome outcome = record.write({{"wins", 2}});
+    if (outcome.kind != SaveOutcome::Kind::refused ||
+        outcome.why.find("locked") == std::string::npos) {
+      wrong += "not refused: " + outcome.why + "; ";
+    }
+    if (fs::exists(path)) wrong += "saved; ";
+    fs::permissions(saves, fs::perms::owner_all);
+    return wrong;
+  });
+  if (!said) GTEST_SKIP() << "cannot become a plain user";
+  EXPECT_EQ(*said, "");
+}
+
 // What a copy that was let in once this one's folder had gone leaves behind: its whole record.
 TEST_F(SavingInAFolderOfItsOwn, SavesNothingOverTheRecordThatAnotherCopyLeftInItsPlace) {
   const std::vector<std::pair<std::string, std::function<fs::path()>>> happenings{
@@ -463,6 +499,43 @@ TEST_F(Saving, SavesOnlyOverTheRecordThatItReadOrWrote) {
     first.flush();
     EXPECT_EQ(onDisk(), second.fields()) << recordAtFirst;
     fs::remove(path);
+  }
+}
+
+// Written over in place, the record is the same file as before, as cp, the shell and many editors
+// leave it: the player's, put back by hand, which no save may lose.
+TEST_F(Saving, SavesNothingOverARecordWrittenOverInPlace) {
+  const std::vector<std::pair<std::string, std::function<void()>>> writes{
+      {"a digit changed",
+       [&] {
+         const std::string text = contentOf(path);
+         const int record = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+         ASSERT_EQ(pwrite(record, "7", 1, static_cast<off_t>(text.find_last_of("01"))), 1);
+         close(record);
+       }},
+      {"emptied and written afresh", [&] { std::ofstream{path} << R"({"wins": 7})"; }},
+      {"added to",
+       [&] {
+         std::ofstream{path, std::ios::app} << ' ';
+       }},
+  };
+  for (const auto& [what, write] : writes) {
+    for (const bool savedSince : {false, true}) {
+      const std::string when = what + (savedSince ? ", after a save" : ", after the start");
+      console.clear();
+      ASSERT_EQ(file().write({{"wins", 0}}), SaveOutcome{});
+      SaveFile record = file();
+      record.read();
+      if (savedSince) {
+        ASSERT_EQ(record.write({{"wins", 1}}), SaveOutcome{}) << when;
+      }
+      write();
+      const std::string restored = contentOf(path);
+      EXPECT_EQ(record.write({{"wins", 2}}).kind, SaveOutcome::Kind::refused) << when;
+      EXPECT_EQ(contentOf(path), restored) << when;
+      EXPECT_THAT(console, ElementsAre(HasSubstr("written over"))) << when;
+      fs::remove(path);
+    }
   }
 }
 

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -96,6 +100,52 @@ TEST(StandardStreams, ThatAreFullDropWholeLinesAndHoldUpNoWriter) {
   EXPECT_EQ(said, "");
 }
 
+// A game started in the background from a terminal that stops its background jobs when they write,
+// as `stty tostop` makes it, and one brought to the foreground.
+TEST(StandardStreams, OnATerminalThatStopsBackgroundWritersDropTheGamesLinesThere) {
+  const auto said = inChildProcess(std::nullopt, [] {
+    alarm(10);
+    int terminal = -1;
+    int other = -1;
+    if (openpty(&terminal, &other, nullptr, nullptr, nullptr) != 0) return std::string{"no pty"};
+    // The session leader, whose terminal it becomes, and whose job is in the foreground.
+    if (setsid() < 0 || ioctl(other, TIOCSCTTY, 0) != 0) return std::string{"no terminal"};
+    termios settings{};
+    tcgetattr(other, &settings);
+    settings.c_lflag |= TOSTOP;
+    tcsetattr(other, TCSANOW, &settings);
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+
+    std::string faults;
+    for (const bool background : {true, false}) {
+      const pid_t game = fork();
+      if (game == 0) {
+        if (background) setpgid(0, 0);
+        dup2(other, STDOUT_FILENO);
+        settleStandardStreams();
+        writeLine(STDOUT_FILENO, "a console line");
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(game, &status, WUNTRACED);
+      if (WIFSTOPPED(status)) {
+        faults += "the game was stopped; ";
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+      }
+      char buffer[256];
+      const ssize_t count = read(terminal, buffer, sizeof buffer);
+      const std::string shown(buffer, static_cast<std::size_t>(std::max(count, ssize_t{0})));
+      if (background && !shown.empty()) faults += "a line was written in the background; ";
+      if (!background && shown.find("a console line") == std::string::npos) {
+        faults += "no line in the foreground; ";
+      }
+    }
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
 // Output and error on one end of a socket, as a desktop's journal or a launcher gives them.
 class StandardStreamsOnASocket : public testing::TestWithParam<int> {
  protected:
@@ -112,7 +162,7 @@ class StandardStreamsOnASocket : public testing::TestWithParam<int> {
   // What the socket holds now, and what comes within a second, message by message.
   static std::vector<std::string> messages(int socket) {
     std::vector<std::string> all;
-    char buffer[4096];
+    char buffer[1 << 17];
     pollfd ready{.fd = socket, .events = POLLIN, .revents = 0};
     while (poll(&ready, 1, 1000) == 1) {
       const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
@@ -123,6 +173,9 @@ class StandardStreamsOnASocket : public testing::TestWithParam<int> {
   }
 
   bool byMessage() const { return GetParam() != SOCK_STREAM; }
+
+  // Longer than a page, which the relay reads at a time.
+  static std::string longLine() { return std::string(10000, 'y'); }
 };
 
 INSTANTIATE_TEST_SUITE_P(, StandardStreamsOnASocket, testing::Values(SOCK_STREAM, SOCK_DGRAM),
@@ -146,6 +199,7 @@ TEST_P(StandardStreamsOnASocket, ThatIsFullAndUnreadDropWholeLinesAndHoldUpNoWri
     std::string faults;
     // Far more than any pipe holds.
     for (int line = 0; line < 20000; ++line) {
+      if (line % 100 == 0) writeLine(STDOUT_FILENO, longLine());
       writeLine(STDOUT_FILENO, "a console line");
       writeLine(STDERR_FILENO, "kingfall: a failure");
       // As libraries write theirs, in pieces.
@@ -166,11 +220,12 @@ TEST_P(StandardStreamsOnASocket, ThatIsFullAndUnreadDropWholeLinesAndHoldUpNoWri
     for (const std::string& message : messages(console)) read += message;
 
     const std::set<std::string> written{"a console line", "kingfall: a failure",
-                                        "a library's warning", "kingfall: room at last"};
+                                        "a library's warning", "kingfall: room at last",
+                                        longLine()};
     std::istringstream lines{read};
     std::string last;
     for (std::string line; std::getline(lines, line); last = line) {
-      if (!written.contains(line)) faults += "a line was broken: " + line + "; ";
+      if (!written.contains(line)) faults += "a line was broken: " + line.substr(0, 80) + "; ";
     }
     if (last != "kingfall: room at last") faults += "a line was lost once there was room; ";
     return faults;
@@ -188,6 +243,7 @@ TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
       settleStandardStreams();
       for (int line = 0; line < 100; ++line) {
         writeLine(line % 2 == 0 ? STDOUT_FILENO : STDERR_FILENO, "line " + std::to_string(line));
+        if (line == 50) writeLine(STDERR_FILENO, longLine());
       }
       std::exit(EXIT_SUCCESS);
     }
@@ -200,8 +256,11 @@ TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
       read += message;
     }
     std::string expected;
-    for (int line = 0; line < 100; ++line) expected += "line " + std::to_string(line) + '\n';
-    if (read != expected) faults += "the console got: " + read;
+    for (int line = 0; line < 100; ++line) {
+      expected += "line " + std::to_string(line) + '\n';
+      if (line == 50) expected += longLine() + '\n';
+    }
+    if (read != expected) faults += "the console got: " + read.substr(0, 1000);
     return faults;
   });
   EXPECT_EQ(said, "");

@@ -107,19 +107,22 @@ TEST(DrawingDamagedPictures, LeavesThemOutNamesEachOnceAndPlaysOn) {
 }
 
 // Swapped, after the check at the start, for what it would have refused: a pipe that nothing
-// writes into, which an open would wait on for good, and headers declaring more pixels than a
-// texture or the file can hold, which a decoder would fill memory with. Each is opened and checked
-// as at the start, and drawn as nothing, for the reason that the check would give.
+// writes into, which an open would wait on for good, headers declaring more pixels than the game
+// draws or the file can hold, which a decoder would fill memory with, and a loop of links. Each is
+// opened and checked as at the start, and drawn as nothing, for the reason that the check would
+// give.
 TEST(DrawingDamagedPictures, SwappedDuringPlayForWhatTheStartRefusesAreNeitherWaitedOnNorDecoded) {
   const TemporaryFolder folder;
   const fs::path assets = assetsDamagingInside(folder.path() / "assets", {});
   const fs::path pipe = assets / "images/new_mountains3@2x.png";
   const fs::path lying = assets / "images/greybrick1@2x.png";
   const fs::path hollow = assets / "images/king1@2x.png";
-  for (const fs::path& file : {pipe, lying, hollow}) fs::remove(file);
+  const fs::path loop = assets / "images/greybrick2@2x.png";
+  for (const fs::path& file : {pipe, lying, hollow, loop}) fs::remove(file);
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink(loop.filename(), loop);
   craftPicture(lying, 100000, 100000, 8, 0);
-  craftPicture(hollow, 16000, 16000, 8, 0);
+  craftPicture(hollow, 4000, 4000, 8, 0);
 
   Playthrough game{"level1"};
   game.frames(40);
@@ -136,9 +139,9 @@ TEST(DrawingDamagedPictures, SwappedDuringPlayForWhatTheStartRefusesAreNeitherWa
     return "Nothing drawn for " + file.string() + ": " + fault;
   };
   EXPECT_THAT(console, UnorderedElementsAre(
-                           names(pipe, "missing, or not a whole PNG file"),
-                           names(lying, "100000 x 100000 pixels, more than a texture can hold"),
-                           names(hollow, "missing, or not a whole PNG file")));
+                           names(pipe, "a pipe, not a PNG file"),
+                           names(lying, "100000 x 100000 pixels, more than the game draws"),
+                           names(hollow, "not a whole PNG file"), names(loop, "a loop of links")));
 }
 
 }  // namespace

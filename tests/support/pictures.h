@@ -35,11 +35,13 @@ inline int worstDifference(const SDL_Surface& a, const SDL_Surface& b) {
   return worst;
 }
 
-// A PNG's signature, a header declaring a grey picture of the size, as many bytes of data as asked,
-// all nought, and its end, each chunk with its check: a decoder reads the header, and allocates for
-// all its pixels, before it finds that there is no picture.
+// A PNG's signature, a header declaring a grey picture of the size, a text of as many bytes as
+// asked for padding, as many bytes of data as asked, all nought, and its end, each chunk with its
+// check: a decoder reads the header, and allocates for all its pixels, before it finds that there
+// is no picture.
 inline void craftPicture(const std::filesystem::path& name, std::uint32_t width,
-                         std::uint32_t height, int bits, std::size_t data) {
+                         std::uint32_t height, int bits, std::size_t data,
+                         std::size_t padding = 0) {
   std::ofstream file{name, std::ios::binary};
   const auto highFirst = [&](std::uint32_t value) {
     for (const int shift : {24, 16, 8, 0}) file.put(static_cast<char>(value >> shift & 0xff));
@@ -62,6 +64,7 @@ inline void craftPicture(const std::filesystem::path& name, std::uint32_t width,
   header += std::string(4, '\0');  // grey, and the usual compression, filters and order
   file << "\x89PNG\r\n\x1a\n";
   chunk("IHDR", header);
+  if (padding > 0) chunk("tEXt", "Comment" + std::string(padding - 7, 'x'));
   chunk("IDAT", std::string(data, '\0'));
   chunk("IEND", "");
 }

@@ -1,12 +1,18 @@
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 #include "playtest/commands.h"
+#include "playtest/temporary_folder.h"
+#include "support/child_process.h"
 #include "support/marksman.h"
 
 namespace kingfall {
 namespace {
 
 using nlohmann::json;
+
+namespace fs = std::filesystem;
 
 json ask(Playtest& playtest, const std::string& line) {
   return json::parse(answer(playtest, line));
@@ -50,6 +56,29 @@ TEST(PlaytestCommands, TheSameSeedAndTouchesGiveTheSameGame) {
   };
   EXPECT_EQ(play(5), play(5));
   EXPECT_NE(play(5), play(6));
+}
+
+// As tests leave them: folders that may not be read, or not be written, one inside the other.
+TEST(TemporaryFolders, GoWithAllInThemWhateverTheirPermissions) {
+  const auto said = inChildProcess(plainUser(), [] {
+    fs::path made;
+    {
+      const TemporaryFolder temporary;
+      made = temporary.path();
+      fs::create_directories(made / "unreadable/unwritable/closed");
+      std::ofstream{made / "unreadable/unwritable/file"} << "x";
+      fs::permissions(made / "unreadable/unwritable/closed", fs::perms::none);
+      fs::permissions(made / "unreadable/unwritable", static_cast<fs::perms>(0555));
+      fs::permissions(made / "unreadable", static_cast<fs::perms>(0333));
+      fs::permissions(made, static_cast<fs::perms>(0777));
+    }
+    std::error_code ignored;
+    return fs::symlink_status(made, ignored).type() == fs::file_type::not_found
+               ? std::string{}
+               : made.string() + " is left\n";
+  });
+  if (!said) GTEST_SKIP() << "cannot become a plain user";
+  EXPECT_EQ(*said, "");
 }
 
 }  // namespace

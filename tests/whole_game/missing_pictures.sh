@@ -31,6 +31,6 @@ for name in images/splashscreen.png images/king1@2x.png images/ball.png; do
   [[ $said == *"$name"* ]] || fail "$name goes unnamed in: $said"
 done
 [[ $said == "kingfall: 3 pictures are missing"* ]] || fail "it said: $said"
-[[ $said == *"1 picture is larger than a texture can hold"*"images/king2.png (20000 x 20000)"* ]] ||
+[[ $said == *"1 picture is larger than the game draws"*"images/king2.png (20000 x 20000)"* ]] ||
   fail "the picture too large goes unnamed in: $said"
 [[ $said == *"scripts/play"* ]] || fail "it does not say how to make them: $said"

@@ -259,7 +259,11 @@ Textures::Pixels Textures::decode(const std::string& path) const {
   for (const std::string& suffix : suffixes_) {
     auto variant = plain.parent_path() / (plain.stem().string() + suffix);
     variant += plain.extension();
-    if (std::filesystem::exists(variant)) {
+    // Whatever stands there is its picture, if only to say why it cannot be drawn, as for a loop
+    // of links.
+    std::error_code unreachable;
+    if (std::filesystem::status(variant, unreachable).type() !=
+        std::filesystem::file_type::not_found) {
       file = variant;
       break;
     }

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace kingfall {
+
+// An open file's descriptor, closed with it; or none. Every file that the game opens is opened
+// close-on-exec, so that no process that it starts holds one open after it.
+class Descriptor {
+ public:
+  explicit Descriptor(int number = -1) : number_(number) {}
+  Descriptor(Descriptor&& other) noexcept;
+  Descriptor& operator=(Descriptor&& other) noexcept;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor();
+
+  int get() const { return number_; }
+  explicit operator bool() const { return number_ >= 0; }
+  // Hands the descriptor to whoever will close it, such as a stream made on it.
+  int release();
+
+ private:
+  int number_;
+};
+
+// Whether two descriptors are open on one file, however each was opened and by whatever name: the
+// same file, not merely a file in the same place. False if either is none.
+bool isSameFile(int one, int other);
+
+}  // namespace kingfall
