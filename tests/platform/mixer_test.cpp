@@ -269,6 +269,16 @@ TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsole) {
   }
 }
 
+TEST(Mixer, LeavesTheWindowItsEventsWhenNoDeviceOpens) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"no such driver", folder.path() / "output.raw"};
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // as the window's video does
+  Lines console;
+  const sdl::Mixer mixer{assets(), console.console()};
+  ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+  EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0U);
+}
+
 // The music that the mixer plays has reached where it would have, had it played on from `since`,
 // but for SDL_mixer, which seeks in a wav file to whole seconds only.
 void expectMusicFrom(std::chrono::steady_clock::time_point since) {

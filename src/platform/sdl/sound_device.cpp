@@ -74,8 +74,10 @@ bool SoundDevice::open() {
   tried_ = true;
   const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
   if (!opened) {
+    // Only what did start is ended: ending the sound where it never started would end SDL's
+    // events, which the window still needs, along with it.
     const std::string why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetError("%s", why.c_str());
   }
   return opened;
