@@ -52,36 +52,21 @@ class SoundDriver {
   }
 };
 
-// What the mixer sends to the device, as SDL's disk driver writes it. Samples are in units of full
-// scale.
-std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double seconds) {
-  const TemporaryFolder folder;
-  const fs::path file = folder.path() / "output.raw";
-  std::optional<SoundDriver> driver{std::in_place, "disk", file};
-
-  int frequency = 0;
-  Uint16 format = 0;
-  int channels = 0;
-  {
-    sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
-    Mix_QuerySpec(&frequency, &format, &channels);
-    play(mixer);
-    const auto bytes =
-        static_cast<std::uintmax_t>(seconds * frequency * channels) * SDL_AUDIO_BITSIZE(format) / 8;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds{30};
-    // A mixer that has closed its device (with nothing that could sound) writes no more.
-    while (mixer.deviceOpen() && (!fs::exists(file) || fs::file_size(file) < bytes)) {
-      if (std::chrono::steady_clock::now() > giveUp) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds{5});
-    }
+// Waits, for a while, for what the mixer does on its own thread.
+bool eventually(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
   }
-  driver.reset();
+  return true;
+}
 
-  std::ifstream input{file, std::ios::binary};
-  const std::string raw{std::istreambuf_iterator<char>{input}, {}};
+// The samples of a recording, in units of full scale.
+std::vector<float> samplesOf(const std::string& raw, Uint16 format) {
   std::vector<float> samples;
   if (raw.empty()) {
-    // The device closed before it wrote a buffer.
+    // Nothing written yet.
   } else if (format == AUDIO_F32SYS) {
     samples.resize(raw.size() / sizeof(float));
     std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
@@ -92,6 +77,49 @@ std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double se
   } else {
     ADD_FAILURE() << "The mixer chose the format " << format;
   }
+  return samples;
+}
+
+// What the mixer sends to the device, as SDL's disk driver writes it, from the first sound on
+// for as long as `seconds`. The driver runs far faster than the clock, and so writes silence for
+// as long as the mixer's thread takes to start what the test plays, which only the first sound
+// ends.
+std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double seconds) {
+  const TemporaryFolder folder;
+  const fs::path file = folder.path() / "output.raw";
+  std::optional<SoundDriver> driver{std::in_place, "disk", file};
+
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  std::vector<float> samples;
+  {
+    sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
+    if (!eventually([&] { return mixer.deviceOpen(); })) return {};
+    Mix_QuerySpec(&frequency, &format, &channels);
+    play(mixer);
+    const auto wanted = static_cast<std::size_t>(seconds * frequency * channels);
+    std::ifstream input{file, std::ios::binary};
+    std::string raw;
+    std::optional<std::size_t> firstSound;
+    // A mixer that has closed its device (with nothing that could sound) writes no more.
+    eventually([&] {
+      input.clear();
+      raw.append(std::istreambuf_iterator<char>{input}, {});
+      samples = samplesOf(raw.substr(0, raw.size() - raw.size() % sizeof(float)), format);
+      if (!firstSound) {
+        const auto sound = std::ranges::find_if(samples, [](float sample) { return sample != 0; });
+        if (sound != samples.end()) firstSound = sound - samples.begin();
+      }
+      if (firstSound) return samples.size() >= *firstSound + wanted;
+      return !mixer.deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0;
+    });
+    if (firstSound) {
+      samples.erase(samples.begin(), samples.begin() + static_cast<long>(*firstSound));
+      samples.resize(std::min(samples.size(), wanted));
+    }
+  }
+  driver.reset();
   return samples;
 }
 
@@ -187,16 +215,39 @@ class SoundsThatCannotPlay : public testing::TestWithParam<const char*> {
 };
 INSTANTIATE_TEST_SUITE_P(, SoundsThatCannotPlay, testing::Values("disk", "no such driver"));
 
+// The console's lines, which the mixer's threads write.
+class Lines {
+ public:
+  Console console() {
+    return [this](const std::string& line) {
+      const std::scoped_lock lock{mutex_};
+      lines_.push_back(line);
+    };
+  }
+  std::vector<std::string> get() const {
+    const std::scoped_lock lock{mutex_};
+    return lines_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
 TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsole) {
-  std::vector<std::string> console;
-  sdl::Mixer mixer{folder_.path(), [&](const std::string& line) { console.push_back(line); }};
-  const bool device = console.empty();
+  Lines console;
+  sdl::Mixer mixer{folder_.path(), console.console()};
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen() || !console.get().empty(); }));
+  const bool device = console.get().empty();
   for (int scene = 0; scene < 2; ++scene) {
     for (const char* sound : {"none.wav", "folder.wav", "broken.wav"}) {
       mixer.load("sounds/" + std::string{sound});
       mixer.play("sounds/" + std::string{sound});
       mixer.playMusic("sounds/music_" + std::string{sound}, 1300ms);
       mixer.play("sounds/" + std::string{sound});
+    }
+    if (device) {
+      ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));  // and has read them
     }
     mixer.stopMusic();
     mixer.reset();
@@ -207,25 +258,25 @@ TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsole) {
   };
   if (device) {
     // Only the mixer can tell that a file which is there holds no sound.
-    EXPECT_THAT(console,
+    EXPECT_THAT(console.get(),
                 testing::UnorderedElementsAre(line("none.wav"), line("folder.wav"),
                                               line("broken.wav"), line("music_none.wav"),
                                               line("music_folder.wav"), line("music_broken.wav")));
   } else {
-    EXPECT_THAT(console, testing::ElementsAre(HasSubstr("No sound device"), line("none.wav"),
-                                              line("music_none.wav"), line("folder.wav"),
-                                              line("music_folder.wav")));
+    EXPECT_THAT(console.get(), testing::ElementsAre(HasSubstr("No sound device"), line("none.wav"),
+                                                    line("music_none.wav"), line("folder.wav"),
+                                                    line("music_folder.wav")));
   }
 }
 
-// Waits, for a while, for what the mixer does on its own thread.
-bool eventually(const std::function<bool()>& done) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds{20};
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds{5});
-  }
-  return true;
+TEST(Mixer, LeavesTheWindowItsEventsWhenNoDeviceOpens) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"no such driver", folder.path() / "output.raw"};
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // as the window's video does
+  Lines console;
+  const sdl::Mixer mixer{assets(), console.console()};
+  ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+  EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0U);
 }
 
 // The music that the mixer plays has reached where it would have, had it played on from `since`,
@@ -265,8 +316,11 @@ struct DeviceControl {
   std::condition_variable changed;
   bool serverUp = true;
   bool held = false;
+  bool closeHeld = false;
   bool heldTooLong = false;  // so the test did not let go in time
   int tries = 0;
+  int closes = 0;
+  bool gone = false;  // and so is all that the mixer kept
 };
 
 class StandInDevice : public sdl::SoundDevice {
@@ -289,9 +343,44 @@ class StandInDevice : public sdl::SoundDevice {
     return SoundDevice::open();
   }
 
+  void close() override {
+    std::unique_lock lock{control_->mutex};
+    if (!control_->changed.wait_for(lock, std::chrono::seconds{10},
+                                    [&] { return !control_->closeHeld; })) {
+      control_->heldTooLong = true;
+    }
+    lock.unlock();
+    SoundDevice::close();
+    lock.lock();
+    ++control_->closes;
+    control_->changed.notify_all();
+  }
+
+  StandInDevice(const StandInDevice&) = delete;
+  StandInDevice& operator=(const StandInDevice&) = delete;
+  ~StandInDevice() override {
+    const std::scoped_lock lock{control_->mutex};
+    control_->gone = true;
+    control_->changed.notify_all();
+  }
+
  private:
   std::shared_ptr<DeviceControl> control_;
 };
+
+// As SDL tells of a device that has gone, whether or not it is the one that the game opened.
+void removeDevice(unsigned id, bool capture = false) {
+  SDL_Event removed{};
+  removed.type = SDL_AUDIODEVICEREMOVED;
+  removed.adevice.which = id;
+  removed.adevice.iscapture = capture ? 1 : 0;
+  SDL_PushEvent(&removed);
+}
+
+int triesOf(DeviceControl& control) {
+  const std::scoped_lock lock{control.mutex};
+  return control.tries;
+}
 
 enum class Outage { whilePlaying, fromTheStart };
 
@@ -309,25 +398,17 @@ TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
     control->changed.notify_all();
   };
   control->serverUp = GetParam() == Outage::whilePlaying;
-  std::mutex consoleMutex;
-  std::vector<std::string> console;
-  sdl::Mixer mixer{assets(),
-                   [&](const std::string& line) {
-                     const std::scoped_lock lock{consoleMutex};
-                     console.push_back(line);
-                   },
-                   std::make_unique<StandInDevice>(control)};
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), std::make_unique<StandInDevice>(control)};
   mixer.load(longEffect);
   const auto musicSince = std::chrono::steady_clock::now();
   mixer.playMusic("sounds/bgmusic.wav", 1300ms);
   int failedTries = 1;
   if (GetParam() == Outage::whilePlaying) {
-    ASSERT_TRUE(mixer.deviceOpen());
+    ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds{500});
     withControl([&] { control->serverUp = false; });
-    SDL_Event removed{};
-    removed.type = SDL_AUDIODEVICEREMOVED;
-    SDL_PushEvent(&removed);
+    removeDevice(sdl::SoundDevice::openedId());
     failedTries = 2;  // and the one at once after it
   }
   // It tries again now and then, and only the first failure is told.
@@ -355,12 +436,111 @@ TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
   EXPECT_EQ(Mix_Playing(-1), 1) << "what was played while it opened";
   expectMusicFrom(musicSince);
 
-  const std::scoped_lock lock{consoleMutex};
   using testing::HasSubstr;
-  EXPECT_THAT(console, testing::ElementsAre(
-                           HasSubstr(GetParam() == Outage::whilePlaying ? "Lost the sound device"
-                                                                        : "No sound device"),
-                           HasSubstr("has sound")));
+  EXPECT_THAT(console.get(), testing::ElementsAre(HasSubstr(GetParam() == Outage::whilePlaying
+                                                                ? "Lost the sound device"
+                                                                : "No sound device"),
+                                                  HasSubstr("has sound")));
+}
+
+TEST(Mixer, LeavesTheSoundServerToMoveItsSoundFromOtherDevicesThatGo) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
+  const auto control = std::make_shared<DeviceControl>();
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), std::make_unique<StandInDevice>(control)};
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  const unsigned opened = sdl::SoundDevice::openedId();
+  // SDL tells of a device that no one opened as number 0.
+  removeDevice(0);
+  removeDevice(opened + 1);
+  removeDevice(opened, true);  // a microphone
+  std::this_thread::sleep_for(std::chrono::milliseconds{500});
+  EXPECT_TRUE(mixer.deviceOpen());
+  EXPECT_EQ(triesOf(*control), 1);
+  EXPECT_THAT(console.get(), testing::IsEmpty());
+
+  removeDevice(opened);
+  ASSERT_TRUE(eventually([&] { return triesOf(*control) == 2 && mixer.deviceOpen(); }));
+  EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("Lost the sound device"),
+                                                  testing::HasSubstr("has sound")));
+}
+
+TEST(Mixer, NeitherTheStartNorTheEndWaitsForADeviceThatDoesNotAnswer) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
+  const auto control = std::make_shared<DeviceControl>();
+  control->held = true;  // as by a sound server that has stopped
+  Lines console;
+  {
+    sdl::Mixer mixer{assets(), console.console(), std::make_unique<StandInDevice>(control)};
+    mixer.playMusic("sounds/bgmusic.wav", 0ms);
+    mixer.play(longEffect);
+    ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+    EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("No sound device")));
+    {
+      const std::scoped_lock lock{control->mutex};
+      EXPECT_TRUE(control->held) << "the game waited for the device to open";
+      control->held = false;
+      control->changed.notify_all();
+    }
+    ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+    EXPECT_THAT(console.get().back(), testing::HasSubstr("has sound"));
+    const std::scoped_lock lock{control->mutex};
+    control->closeHeld = true;  // the server stops again
+  }
+  {
+    std::unique_lock lock{control->mutex};
+    EXPECT_EQ(control->closes, 0) << "the game waited for the device to close";
+    control->closeHeld = false;
+    control->changed.notify_all();
+    // The sound thread, let go, ends by itself.
+    EXPECT_TRUE(
+        control->changed.wait_for(lock, std::chrono::seconds{10}, [&] { return control->gone; }));
+    EXPECT_EQ(control->closes, 1);
+    EXPECT_FALSE(control->heldTooLong);
+  }
+  EXPECT_THAT(console.get().back(), testing::HasSubstr("does not answer"));
+}
+
+TEST(Mixer, TriesLessOftenForADeviceLostAgainSoonAfterItOpened) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
+  const auto control = std::make_shared<DeviceControl>();
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), std::make_unique<StandInDevice>(control)};
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  // Lost as soon as it opens: once, at once again, and then after 2 s, and 4 s more.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds{3500};
+  while (std::chrono::steady_clock::now() < until) {
+    if (mixer.deviceOpen()) removeDevice(sdl::SoundDevice::openedId());
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  EXPECT_EQ(triesOf(*control), 3);
+  using testing::HasSubstr;
+  EXPECT_THAT(console.get(),
+              testing::ElementsAre(HasSubstr("Lost the sound device"), HasSubstr("has sound"),
+                                   HasSubstr("Lost the sound device")));
+}
+
+TEST(Mixer, TriesAgainWithTheDriversThatItTriedFirst) {
+  // A device of the driver that SDL is told to use, which cannot open until its folder is made.
+  const TemporaryFolder folder;
+  const fs::path output = folder.path() / "later" / "output.raw";
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
+  {
+    Lines console;
+    sdl::Mixer mixer{assets(), console.console()};
+    ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+    fs::create_directory(output.parent_path());
+    ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+    EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("No sound device"),
+                                                    testing::HasSubstr("has sound")));
+  }
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  SDL_Quit();
+  unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace

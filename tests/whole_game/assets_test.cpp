@@ -1,6 +1,8 @@
 #include <SDL_image.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "levels/campaign_battle.h"
 #include "platform/folders.h"
@@ -100,6 +102,12 @@ TEST(Assets, EverySoundLoadsInTheMixer) {
     for (const auto& file : std::filesystem::directory_iterator{assets / "sounds"}) {
       mixer.play("sounds/" + file.path().filename().string());
     }
+    // The mixer's own thread reads them.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+    while (!mixer.deviceOpen() && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
+    EXPECT_TRUE(mixer.deviceOpen());
   }
   SDL_Quit();
 }

@@ -6,230 +6,392 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <stdexcept>
-
-#include "platform/soft_limiter.h"
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace kingfall::sdl {
 namespace {
 
-constexpr int effectChannels = 30;
 constexpr int anyChannel = -1;
-// Samples of each buffer that the mixer fills, and about as many wait in a sound server's. Half as
-// many run dry now and then on a machine with every core busy; twice as many let a tap sound more
-// than 80 ms after its release.
-constexpr int bufferFrames = 2048;
-
-// The channels and the music are mixed in floating point, which cannot clip, so the mix is
-// limited only here; the device's own format comes after.
-void limitMix(void* /*unused*/, Uint8* stream, int bytes) {
-  softLimit({reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
-}
 
 int mixerVolume(double volume) {
   return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
-bool openMixer() {
-  // SDL converts to whatever the device takes.
-  if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, bufferFrames) != 0) return false;
-  Mix_AllocateChannels(effectChannels);
-  int frequency = 0;
-  Uint16 format = 0;
-  int channels = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
-  if (format == AUDIO_F32SYS) Mix_SetPostMix(limitMix, nullptr);
-  return true;
-}
-
 }  // namespace
 
-bool SoundDevice::open() {
-  // Each opening starts SDL's sound afresh, which then connects anew to a sound server that has
-  // been restarted, or has started since. What a failed opening left is ended only here, at the
-  // next try, since ending it waits up to a tenth of a second for SDL's thread that watches for
-  // devices, and the first try is made as the game starts.
-  if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
-  const std::string why = opened ? "" : SDL_GetError();
-  if (!tried_) {
-    // SDL's ALSA driver writes lines of its own on standard error each time that it finds no sound
-    // card, and its PipeWire driver does where PipeWire is not set up; so later tries ask only for
-    // the driver that opened first, if any, and for PulseAudio, which SDL tries first and which
-    // PipeWire serves as well. The player's SDL_AUDIODRIVER still comes before these.
-    tried_ = true;
-    std::string drivers = "pulseaudio";
-    if (opened) drivers = SDL_GetCurrentAudioDriver() + ("," + drivers);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
-  }
-  if (!opened) SDL_SetError("%s", why.c_str());
-  return opened;
-}
+// All that the game's thread, the sound thread and the watch share. The sound thread keeps its own
+// share of it, so that it may outlive the mixer where the device holds it past the end.
+struct Mixer::Shared {
+  using Clock = std::chrono::steady_clock;
+  enum class Device { closed, opening, open, closing };
 
-void SoundDevice::close() {
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+  // What the game has asked for, and a device that opens is given.
+  struct Wish {
+    std::set<std::string> sounds;  // loaded
+    double volume = 1;
+    std::string music;
+    bool musicOn = false;
+    Clock::time_point musicSince;  // when it began, fading in
+    Time fadeIn{};
+  };
+  struct Effect {
+    std::string path;
+    Clock::time_point asked;
+  };
+
+  Shared(std::filesystem::path assets, Console console, std::unique_ptr<SoundDevice> device)
+      : assets(std::move(assets)), console(std::move(console)), soundDevice(std::move(device)) {}
+
+  static int heard(void* shared, SDL_Event* event);
+  void keep();
+  void watch();
+  void openDevice(std::unique_lock<std::mutex>& lock);
+  void closeDevice(std::unique_lock<std::mutex>& lock);
+  void loseDevice(std::unique_lock<std::mutex>& lock);
+  // Gives the device what the game has asked for since it was last given.
+  void apply(std::unique_lock<std::mutex>& lock, bool reopened);
+  // Brings the device, on the sound thread, in line with the wish, after stopping every effect if
+  // `halt`, and plays the effects that were not too late when it began. On a device that has just
+  // opened, music that was playing goes on from where it has reached by now.
+  void give(const Wish& wish, bool reopened, bool halt, const std::vector<Effect>& effects);
+  void loadChunk(const std::string& path);
+  void playChunk(const std::string& path);
+  void release();
+  bool wanted() const { return wish.volume > 0; }
+  bool pending() const { return wishChanged || halt || !effects.empty(); }
+  // Adds a sound to the wish, and names it at once if it cannot be played.
+  void want(const std::string& path);
+
+  // The file, or an empty path when it cannot be played.
+  std::filesystem::path readableFile(const std::string& path);
+  void sayOnce(const std::string& path, const std::string& why);
+  void say(const std::string& line);
+
+  const std::filesystem::path assets;
+  const Console console;
+  const std::unique_ptr<SoundDevice> soundDevice;
+
+  std::mutex mutex;  // over all below but the sound thread's own
+  std::condition_variable changed;
+  Wish wish;
+  bool wishChanged = false;
+  bool halt = false;            // every effect, as the game reset
+  std::vector<Effect> effects;  // to play
+  bool quitting = false;
+  bool finished = false;  // and the sound thread has let go of SDL
+
+  Device device = Device::closed;
+  bool applying = false;    // while the sound thread gives the device a wish
+  bool lost = false;        // and SDL has said so
+  bool silent = false;      // and the console has heard so
+  bool recovering = false;  // opened again after a loss, and not yet for long
+  bool failing = false;     // lost again soon after that, and told once for the while
+  Clock::time_point since;  // of the device's state
+  Clock::time_point nextTry;
+  Clock::duration backOff = retryAfter;
+  std::atomic<unsigned> deviceId = 0;  // SDL's, while the device is open
+
+  // The sound thread's own.
+  std::map<std::string, std::shared_ptr<Mix_Chunk>> chunks;  // null for silence
+  std::shared_ptr<Mix_Music> music;                          // streamed from its file
+  std::string musicPath;
+  std::optional<Clock::time_point> musicPlaying;  // the wish's musicSince, while it sounds
+
+  std::mutex consoleMutex;
+  std::set<std::string> named;  // the sounds that the console has heard of
+
+  std::thread watcher;
+  SDL_Thread* keeper = nullptr;
+};
 
 Mixer::Mixer(std::filesystem::path assets, Console console, std::unique_ptr<SoundDevice> device)
-    : assets_(std::move(assets)), console_(std::move(console)), soundDevice_(std::move(device)) {
-  if (soundDevice_->open()) {
-    SDL_AddEventWatch(heard, this);
-    device_ = Device::open;
-  } else {
-    say(std::string{"No sound device, so the game is silent: "} + SDL_GetError());
-    silent_ = true;
-    nextTry_ = Clock::now() + retryAfter;
-  }
-  keeper_ = SDL_CreateThread(
-      [](void* mixer) {
-        static_cast<Mixer*>(mixer)->keep();
+    : shared_(std::make_shared<Shared>(std::move(assets), std::move(console), std::move(device))) {
+  // The sound thread is an SDL thread, since SDL frees what it keeps for each of its own threads
+  // (its error's text) when the thread ends.
+  auto* share = new std::shared_ptr<Shared>{shared_};
+  shared_->keeper = SDL_CreateThread(
+      [](void* shared) {
+        const std::unique_ptr<std::shared_ptr<Shared>> kept{
+            static_cast<std::shared_ptr<Shared>*>(shared)};
+        (*kept)->keep();
         return 0;
       },
-      "sound device", this);
-  if (!keeper_) throw std::runtime_error{std::string{"No thread for the sound: "} + SDL_GetError()};
+      "sound device", share);
+  if (!shared_->keeper) {
+    delete share;
+    throw std::runtime_error{std::string{"No thread for the sound: "} + SDL_GetError()};
+  }
+  try {
+    shared_->watcher = std::thread{[shared = shared_.get()] { shared->watch(); }};
+  } catch (...) {
+    {
+      const std::scoped_lock lock{shared_->mutex};
+      shared_->quitting = true;
+    }
+    shared_->changed.notify_all();
+    SDL_WaitThread(shared_->keeper, nullptr);
+    throw;
+  }
 }
 
 Mixer::~Mixer() {
-  {
-    const std::scoped_lock lock{mutex_};
-    quitting_ = true;
+  Shared& shared = *shared_;
+  std::unique_lock lock{shared.mutex};
+  shared.quitting = true;
+  shared.changed.notify_all();
+  const bool ended = shared.changed.wait_for(lock, quitWithin, [&] { return shared.finished; });
+  lock.unlock();
+  shared.watcher.join();
+  if (ended) {
+    SDL_WaitThread(shared.keeper, nullptr);
+  } else {
+    // A sound server that has stopped holds SDL's sound thread, and so the device's closing, for
+    // as long as it is stopped; the end of the process ends them.
+    shared.say("The sound device does not answer, so the game leaves it open");
+    SDL_DetachThread(shared.keeper);
   }
-  changed_.notify_all();
-  SDL_WaitThread(keeper_, nullptr);
-  if (device_ == Device::open) {
-    SDL_DelEventWatch(heard, this);
-    release();
-    soundDevice_->close();
-  }
-  Mix_Quit();
 }
 
-// On whichever thread tells of it, and with SDL's locks held, so it only passes the word on.
-int Mixer::heard(void* mixer, SDL_Event* event) {
-  if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0) {
-    auto& self = *static_cast<Mixer*>(mixer);
-    self.lost_ = true;
-    self.changed_.notify_all();
+// On whichever thread tells of it, and with SDL's locks held, so it only passes the word on. SDL
+// tells of each device that goes, and only the one that the game opened matters: the sound server
+// moves the game's sound from any other by itself.
+int Mixer::Shared::heard(void* shared, SDL_Event* event) {
+  auto& self = *static_cast<Shared*>(shared);
+  if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 &&
+      event->adevice.which != 0 && event->adevice.which == self.deviceId) {
+    const std::scoped_lock lock{self.mutex};
+    self.lost = true;
+    self.changed.notify_all();
   }
   return 0;
 }
 
-void Mixer::keep() {
-  std::unique_lock lock{mutex_};
-  while (!quitting_) {
-    if (device_ == Device::open && lost_) {
-      if (!silent_) say("Lost the sound device, so the game is silent until it can open one again");
-      silent_ = true;
+void Mixer::Shared::keep() {
+  std::unique_lock lock{mutex};
+  while (!quitting) {
+    const auto now = Clock::now();
+    if (device == Device::open && lost) {
+      loseDevice(lock);
+    } else if (device == Device::open && !wanted()) {
       closeDevice(lock);
-      nextTry_ = Clock::now();
-    } else if (device_ == Device::open && !wanted()) {
-      closeDevice(lock);
-      nextTry_ = Clock::now();
-    } else if (device_ == Device::closed && wanted() && Clock::now() >= nextTry_) {
-      if (!openDevice(lock)) nextTry_ = Clock::now() + retryAfter;
-    } else if (device_ == Device::closed && wanted()) {
-      changed_.wait_until(lock, nextTry_);
-    } else if (device_ == Device::closed) {
-      changed_.wait(lock);
+      nextTry = Clock::now();
+    } else if (device == Device::open && pending()) {
+      apply(lock, false);
+    } else if (device == Device::open && now - since < steadyAfter) {
+      changed.wait_until(lock, since + steadyAfter);
+    } else if (device == Device::open) {
+      // It has held, so a loss from now on is a new outage.
+      backOff = retryAfter;
+      if (failing) say("The sound device has opened, so the game has sound");
+      failing = false;
+      recovering = false;
+      silent = false;
+      changed.wait(lock);
+    } else if (wanted() && now >= nextTry) {
+      openDevice(lock);
+    } else if (wanted()) {
+      changed.wait_until(lock, nextTry);
     } else {
-      // The word that the device has gone comes without the lock, and so may come just before
-      // this wait.
-      changed_.wait_for(lock, std::chrono::milliseconds{250});
+      effects.clear();
+      changed.wait(lock);
+    }
+  }
+  if (device == Device::open) closeDevice(lock);
+  lock.unlock();
+  Mix_Quit();
+  lock.lock();
+  finished = true;
+  changed.notify_all();
+}
+
+// Says when an opening takes too long, and takes a device that no longer asks for sound as lost.
+// It never touches SDL, and so never waits for it.
+void Mixer::Shared::watch() {
+  std::unique_lock lock{mutex};
+  while (!quitting) {
+    const auto now = Clock::now();
+    if (device == Device::opening && !silent) {
+      if (now < since + answerWithin) {
+        changed.wait_until(lock, since + answerWithin);
+        continue;
+      }
+      say("No sound device, so the game is silent: it does not answer");
+      silent = true;
+    } else if (device == Device::open && !lost && !applying) {
+      const auto mixed = std::max(soundDevice->lastMixed(), since);
+      if (now < mixed + answerWithin) {
+        changed.wait_until(lock, mixed + answerWithin);
+        continue;
+      }
+      lost = true;
+      changed.notify_all();
+    } else {
+      changed.wait_for(lock, answerWithin);
     }
   }
 }
 
-bool Mixer::openDevice(std::unique_lock<std::mutex>& lock) {
-  device_ = Device::busy;
-  lost_ = false;
-  const Wish wish = wish_;
+void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
+  device = Device::opening;
+  since = Clock::now();
+  lost = false;
+  changed.notify_all();
   lock.unlock();
-  const bool opened = soundDevice_->open();
+  const bool opened = soundDevice->open();
   const std::string why = opened ? "" : SDL_GetError();
+  bool gone = false;
   if (opened) {
+    deviceId = SoundDevice::openedId();
+    // SDL forgets its watches when its events end, as they do with the sound where no window
+    // keeps them.
+    SDL_DelEventWatch(heard, this);
     SDL_AddEventWatch(heard, this);
-    give(wish, true);
+    // Gone before the watch began.
+    gone = deviceId == 0 || SDL_GetAudioDeviceStatus(deviceId) == SDL_AUDIO_STOPPED;
   }
   lock.lock();
   if (!opened) {
-    device_ = Device::closed;
-    if (!silent_) say("No sound device, so the game is silent: " + why);
-    silent_ = true;
-    return false;
+    device = Device::closed;
+    if (!silent) say("No sound device, so the game is silent: " + why);
+    silent = true;
+    nextTry = Clock::now() + retryAfter;
+    changed.notify_all();
+    return;
   }
-  give(wish_, true);  // and what the game has asked for since
-  device_ = Device::open;
-  const auto now = Clock::now();
-  for (const Effect& effect : waiting_) {
-    if (now - effect.asked <= latestEffect) playChunk(effect.path);
+  device = Device::open;
+  since = Clock::now();
+  lost = lost || gone;
+  apply(lock, true);
+  if (silent && !failing) {
+    say("The sound device has opened, so the game has sound");
+    silent = false;
   }
-  waiting_.clear();
-  if (silent_) say("The sound device has opened, so the game has sound");
-  silent_ = false;
-  return true;
 }
 
-void Mixer::closeDevice(std::unique_lock<std::mutex>& lock) {
-  device_ = Device::busy;
+void Mixer::Shared::closeDevice(std::unique_lock<std::mutex>& lock) {
+  device = Device::closing;
+  since = Clock::now();
+  changed.notify_all();
   lock.unlock();
   SDL_DelEventWatch(heard, this);
+  deviceId = 0;
   release();
-  soundDevice_->close();
+  soundDevice->close();
   lock.lock();
-  device_ = Device::closed;
+  device = Device::closed;
+  since = Clock::now();
+  changed.notify_all();
 }
 
-void Mixer::release() {
+void Mixer::Shared::loseDevice(std::unique_lock<std::mutex>& lock) {
+  const bool soon = recovering && Clock::now() - since < steadyAfter;
+  recovering = true;
+  if (!silent) say("Lost the sound device, so the game is silent until it can open one again");
+  silent = true;
+  closeDevice(lock);
+  if (soon) {
+    // Failing again and again: it is told once for the while, and tried less and less often.
+    failing = true;
+    nextTry = Clock::now() + backOff;
+    backOff = std::min<Clock::duration>(backOff * 2, longestRetry);
+  } else {
+    nextTry = Clock::now();
+  }
+}
+
+void Mixer::Shared::apply(std::unique_lock<std::mutex>& lock, bool reopened) {
+  applying = true;
+  const Wish given = wish;
+  wishChanged = false;
+  const bool halting = std::exchange(halt, false);
+  const std::vector<Effect> played = std::exchange(effects, {});
+  lock.unlock();
+  give(given, reopened, halting, played);
+  lock.lock();
+  applying = false;
+  changed.notify_all();
+}
+
+void Mixer::Shared::release() {
   Mix_HaltChannel(anyChannel);
   Mix_HaltMusic();
-  chunks_.clear();
-  music_.reset();
-  musicPath_.clear();
-  musicPlaying_.reset();
+  chunks.clear();
+  music.reset();
+  musicPath.clear();
+  musicPlaying.reset();
 }
 
-void Mixer::give(const Wish& wish, bool reopened) {
+void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
+                         const std::vector<Effect>& played) {
+  // What the game asked for in one frame starts together, and the effects of sounds that are
+  // loaded start before any file is read.
+  const auto now = Clock::now();
+  const SDL_AudioDeviceID id = deviceId;
+  std::vector<std::string> unloaded;
+  SDL_LockAudioDevice(id);
+  if (halting) Mix_HaltChannel(anyChannel);
   // The master volume of the mixer leaves the music alone.
-  Mix_MasterVolume(mixerVolume(wish.volume));
-  Mix_VolumeMusic(mixerVolume(wish.volume));
-  std::erase_if(chunks_, [&](const auto& chunk) { return !wish.sounds.contains(chunk.first); });
-  for (const std::string& path : wish.sounds) loadChunk(path);
+  Mix_MasterVolume(mixerVolume(given.volume));
+  Mix_VolumeMusic(mixerVolume(given.volume));
+  for (const Effect& effect : played) {
+    if (now - effect.asked > latestEffect) continue;
+    if (chunks.contains(effect.path)) {
+      playChunk(effect.path);
+    } else {
+      unloaded.push_back(effect.path);
+    }
+  }
+  SDL_UnlockAudioDevice(id);
 
-  if (wish.music != musicPath_) {
+  std::erase_if(chunks, [&](const auto& chunk) { return !given.sounds.contains(chunk.first); });
+  for (const std::string& path : given.sounds) loadChunk(path);
+  if (given.music != musicPath) {
     Mix_HaltMusic();
-    musicPlaying_.reset();
-    music_.reset();
-    musicPath_ = wish.music;
-    const std::filesystem::path file = musicPath_.empty() ? "" : readableFile(musicPath_);
+    musicPlaying.reset();
+    music.reset();
+    musicPath = given.music;
+    const std::filesystem::path file = musicPath.empty() ? "" : readableFile(musicPath);
     if (!file.empty()) {
-      music_ = {Mix_LoadMUS(file.c_str()), Mix_FreeMusic};
-      if (!music_) sayOnce(musicPath_, Mix_GetError());
+      SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
+      music = {source ? Mix_LoadMUS_RW(source, 1) : nullptr, Mix_FreeMusic};
+      if (!music) sayOnce(musicPath, Mix_GetError());
     }
   }
-  if (!wish.musicOn) {
+
+  SDL_LockAudioDevice(id);
+  if (!given.musicOn) {
     Mix_HaltMusic();
-    musicPlaying_.reset();
-  } else if (music_ && musicPlaying_ != wish.musicSince) {
-    musicPlaying_ = wish.musicSince;
-    if (!reopened) {
-      Mix_FadeInMusic(music_.get(), -1, static_cast<int>(inMilliseconds(wish.fadeIn)));
-      return;
+    musicPlaying.reset();
+  } else if (music && musicPlaying != given.musicSince) {
+    musicPlaying = given.musicSince;
+    const auto elapsed = Clock::now() - given.musicSince;
+    if (!reopened && elapsed < latestEffect) {
+      Mix_FadeInMusic(music.get(), -1, static_cast<int>(inMilliseconds(given.fadeIn)));
+    } else {
+      // As though it had played on unheard, as it does at a master volume of 0.
+      const double length = Mix_MusicDuration(music.get());
+      const double seconds = std::chrono::duration<double>(elapsed).count();
+      const double fadeLeft =
+          inMilliseconds(given.fadeIn - std::chrono::duration_cast<Time>(elapsed));
+      // SDL_mixer seeks in a wav file to whole seconds only, so it goes on from the nearest.
+      Mix_FadeInMusicPos(music.get(), -1, static_cast<int>(std::max(0.0, fadeLeft)),
+                         length > 0 ? std::round(std::fmod(seconds, length)) : 0);
     }
-    // As though it had played on unheard, as it does at a master volume of 0.
-    const auto elapsed = Clock::now() - wish.musicSince;
-    const double length = Mix_MusicDuration(music_.get());
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    const double fadeLeft = inMilliseconds(wish.fadeIn - std::chrono::duration_cast<Time>(elapsed));
-    // SDL_mixer seeks in a wav file to whole seconds only, so it goes on from the nearest.
-    Mix_FadeInMusicPos(music_.get(), -1, static_cast<int>(std::max(0.0, fadeLeft)),
-                       length > 0 ? std::round(std::fmod(seconds, length)) : 0);
   }
+  for (const std::string& path : unloaded) playChunk(path);
+  SDL_UnlockAudioDevice(id);
 }
 
-std::filesystem::path Mixer::readableFile(const std::string& path) {
-  std::filesystem::path file = assets_ / path;
+std::filesystem::path Mixer::Shared::readableFile(const std::string& path) {
+  std::filesystem::path file = assets / path;
   if (!std::filesystem::is_regular_file(file)) {
     sayOnce(path, "there is no such file");
     return {};
@@ -241,100 +403,102 @@ std::filesystem::path Mixer::readableFile(const std::string& path) {
   return file;
 }
 
-void Mixer::sayOnce(const std::string& path, const std::string& why) {
-  const std::scoped_lock lock{consoleMutex_};
-  if (named_.insert(path).second) console_("Silence for " + (assets_ / path).string() + ": " + why);
+void Mixer::Shared::sayOnce(const std::string& path, const std::string& why) {
+  const std::scoped_lock lock{consoleMutex};
+  if (named.insert(path).second) console("Silence for " + (assets / path).string() + ": " + why);
 }
 
-void Mixer::say(const std::string& line) {
-  const std::scoped_lock lock{consoleMutex_};
-  console_(line);
+void Mixer::Shared::say(const std::string& line) {
+  const std::scoped_lock lock{consoleMutex};
+  console(line);
 }
 
-void Mixer::loadChunk(const std::string& path) {
-  if (chunks_.contains(path)) return;
+void Mixer::Shared::loadChunk(const std::string& path) {
+  if (chunks.contains(path)) return;
   const std::filesystem::path file = readableFile(path);
   if (file.empty()) {
-    chunks_[path] = nullptr;
+    chunks[path] = nullptr;
     return;
   }
   // The mixer does not always close a file that it fails to read, so the file stays ours.
-  SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
-  chunks_[path] = {source ? Mix_LoadWAV_RW(source, 0) : nullptr, Mix_FreeChunk};
+  SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
+  chunks[path] = {source ? Mix_LoadWAV_RW(source, 0) : nullptr, Mix_FreeChunk};
   if (source) SDL_RWclose(source);
-  if (!chunks_[path]) sayOnce(path, Mix_GetError());
+  if (!chunks[path]) sayOnce(path, Mix_GetError());
 }
 
-void Mixer::playChunk(const std::string& path) {
-  const auto chunk = chunks_.find(path);
-  if (chunk == chunks_.end() || !chunk->second) return;
+void Mixer::Shared::playChunk(const std::string& path) {
+  const auto chunk = chunks.find(path);
+  if (chunk == chunks.end() || !chunk->second) return;
   const int free = Mix_GroupAvailable(anyChannel);
   Mix_PlayChannel(free >= 0 ? free : Mix_GroupOldest(anyChannel), chunk->second.get(), 0);
 }
 
-void Mixer::want(const std::string& path) {
-  if (!wish_.sounds.insert(path).second) return;
-  if (device_ == Device::open) {
-    loadChunk(path);
-  } else {
-    readableFile(path);  // named at once, as with a device
-  }
+void Mixer::Shared::want(const std::string& path) {
+  if (!wish.sounds.insert(path).second) return;
+  wishChanged = true;
+  readableFile(path);  // named at once, whether or not the device is open
 }
 
 void Mixer::load(const std::string& path) {
-  const std::scoped_lock lock{mutex_};
-  want(path);
+  const std::scoped_lock lock{shared_->mutex};
+  shared_->want(path);
+  shared_->changed.notify_all();
 }
 
 void Mixer::play(const std::string& path) {
-  const std::scoped_lock lock{mutex_};
-  want(path);
-  if (device_ == Device::open) {
-    playChunk(path);
-  } else if (wanted()) {
-    const auto now = Clock::now();
-    std::erase_if(waiting_,
-                  [&](const Effect& effect) { return now - effect.asked > latestEffect; });
-    waiting_.push_back({path, now});
+  Shared& shared = *shared_;
+  const std::scoped_lock lock{shared.mutex};
+  shared.want(path);
+  if (shared.wanted()) {
+    const auto now = Shared::Clock::now();
+    std::erase_if(shared.effects,
+                  [&](const Shared::Effect& effect) { return now - effect.asked > latestEffect; });
+    shared.effects.push_back({path, now});
   }
+  shared.changed.notify_all();
 }
 
 void Mixer::playMusic(const std::string& path, Time fadeIn) {
-  const std::scoped_lock lock{mutex_};
-  if (device_ != Device::open && path != wish_.music) readableFile(path);  // named at once
-  wish_.music = path;
-  wish_.musicOn = true;
-  wish_.musicSince = Clock::now();
-  wish_.fadeIn = fadeIn;
-  if (device_ == Device::open) give(wish_, false);
+  Shared& shared = *shared_;
+  const std::scoped_lock lock{shared.mutex};
+  if (path != shared.wish.music) shared.readableFile(path);  // named at once
+  shared.wish.music = path;
+  shared.wish.musicOn = true;
+  shared.wish.musicSince = Shared::Clock::now();
+  shared.wish.fadeIn = fadeIn;
+  shared.wishChanged = true;
+  shared.changed.notify_all();
 }
 
 void Mixer::stopMusic() {
-  const std::scoped_lock lock{mutex_};
-  wish_.musicOn = false;
-  if (device_ == Device::open) give(wish_, false);
+  const std::scoped_lock lock{shared_->mutex};
+  shared_->wish.musicOn = false;
+  shared_->wishChanged = true;
+  shared_->changed.notify_all();
 }
 
 void Mixer::setMasterVolume(double volume) {
-  const std::scoped_lock lock{mutex_};
-  wish_.volume = volume;
-  if (device_ == Device::open) give(wish_, false);
-  changed_.notify_all();
+  const std::scoped_lock lock{shared_->mutex};
+  shared_->wish.volume = volume;
+  shared_->wishChanged = true;
+  shared_->changed.notify_all();
 }
 
 bool Mixer::deviceOpen() const {
-  const std::scoped_lock lock{mutex_};
-  return device_ == Device::open;
+  const std::scoped_lock lock{shared_->mutex};
+  return shared_->device == Shared::Device::open && !shared_->lost && !shared_->applying &&
+         !shared_->pending();
 }
 
 void Mixer::reset() {
-  const std::scoped_lock lock{mutex_};
-  wish_ = {.volume = wish_.volume};
-  waiting_.clear();
-  if (device_ == Device::open) {
-    Mix_HaltChannel(anyChannel);
-    give(wish_, false);
-  }
+  Shared& shared = *shared_;
+  const std::scoped_lock lock{shared.mutex};
+  shared.wish = {.volume = shared.wish.volume};
+  shared.wishChanged = true;
+  shared.effects.clear();
+  shared.halt = true;
+  shared.changed.notify_all();
 }
 
 }  // namespace kingfall::sdl
