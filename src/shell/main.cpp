@@ -1,10 +1,14 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "platform/folder_lock.h"
 #include "platform/folders.h"
@@ -57,6 +61,20 @@ int refuseUnlockedFolder(const std::filesystem::path& documents, const kingfall:
                 (documents / ".lock").string() + ", before starting it again.");
 }
 
+// Whoever sent the signal, a desktop logging out or a terminal that closed, will not wait for a
+// disk that has stalled; nor may the game, though on a quit of the player's own it waits as long as
+// the last save takes. Leaving in the midst of a save costs only what it would have written, as a
+// kill would: the file that it replaces stays whole.
+void leaveSoonAfter(int signal) {
+  std::thread{[signal] {
+    std::this_thread::sleep_for(std::chrono::seconds{3});
+    sayOnStandardError("The game had not ended 3 seconds after SIG" +
+                       std::string{sigabbrev_np(signal)} +
+                       ", and leaves without waiting further: what it had not yet saved is lost.");
+    _exit(128 + signal);
+  }}.detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -91,9 +109,11 @@ int main(int argc, char** argv) try {
              }}};
   game.start();
   window.run(game.runtime());
+  const int signal = sdl::endingSignal();
+  if (signal != 0) leaveSoonAfter(signal);
   // Having saved, as on any other quit: a hang-up ends the game with the status that it gives
   // before the window too.
-  return sdl::endingSignal() == SIGHUP ? 128 + SIGHUP : EXIT_SUCCESS;
+  return signal == SIGHUP ? 128 + SIGHUP : EXIT_SUCCESS;
 } catch (const kingfall::sdl::NoDisplay& error) {
   sayOnStandardError(error.what());  // and there is nowhere else
   return EXIT_FAILURE;

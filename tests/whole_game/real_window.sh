@@ -248,6 +248,40 @@ closing_on_a_stalled_disk() {
 }
 closing_on_a_stalled_disk
 
+# A signal is another matter: whoever sent it will not wait for the disk, so neither does the game
+# for long. It leaves a few seconds after it, saying so, and the record it had is still whole.
+signalled_on_a_stalled_disk() {
+  rm -f "$save" "$work/stall.held"
+  STALL_WHILE=$work/stall LD_PRELOAD=$build/stall-disk.so \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  await_menu
+  local before
+  before=$(cat "$save")
+  touch "$work/stall"
+  xdotool mousemove --window "$window" 1086 590 click 1
+  for tries in $(seq 100); do
+    [[ -f $work/stall.held ]] && break
+    ((tries < 100)) || fail "no save was held"
+    sleep 0.1
+  done
+  kill -TERM $pid
+  for tries in $(seq 50); do
+    ended $pid && break
+    ((tries < 50)) || fail "SIGTERM on a stalled disk left the game running"
+    sleep 0.1
+  done
+  rm "$work/stall"
+  local status=0
+  status_at_end $pid || status=$?
+  ((status == 128 + 15)) || fail "SIGTERM on a stalled disk gave exit status $status"
+  grep -q "^kingfall: The game had not ended 3 seconds after SIGTERM" "$work/error" ||
+    fail "it said: $(cat "$work/error")"
+  [[ $(cat "$save") == "$before" ]] || fail "the record was not left as it was"
+}
+signalled_on_a_stalled_disk
+
 # Closes the box that comes next, once the game has said $1 on standard error.
 closes_box_saying() {
   local box=
