@@ -368,6 +368,17 @@ class StandInDevice : public sdl::SoundDevice {
   std::shared_ptr<DeviceControl> control_;
 };
 
+// SDL's disk driver, paced as a device is, opened through a stand-in that the test controls.
+struct StandIn {
+  TemporaryFolder folder;
+  SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
+  std::shared_ptr<DeviceControl> control = std::make_shared<DeviceControl>();
+
+  std::unique_ptr<sdl::SoundDevice> device() const {
+    return std::make_unique<StandInDevice>(control);
+  }
+};
+
 // As SDL tells of a device that has gone, whether or not it is the one that the game opened.
 void removeDevice(unsigned id, bool capture = false) {
   SDL_Event removed{};
@@ -389,9 +400,8 @@ INSTANTIATE_TEST_SUITE_P(, ASoundDeviceThatComesBack,
                          testing::Values(Outage::whilePlaying, Outage::fromTheStart));
 
 TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
-  const TemporaryFolder folder;
-  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
-  const auto control = std::make_shared<DeviceControl>();
+  const StandIn standIn;
+  const auto& control = standIn.control;
   const auto withControl = [&](const std::function<void()>& change) {
     const std::scoped_lock lock{control->mutex};
     change();
@@ -399,7 +409,7 @@ TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
   };
   control->serverUp = GetParam() == Outage::whilePlaying;
   Lines console;
-  sdl::Mixer mixer{assets(), console.console(), std::make_unique<StandInDevice>(control)};
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
   mixer.load(longEffect);
   const auto musicSince = std::chrono::steady_clock::now();
   mixer.playMusic("sounds/bgmusic.wav", 1300ms);
@@ -444,11 +454,10 @@ TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
 }
 
 TEST(Mixer, LeavesTheSoundServerToMoveItsSoundFromOtherDevicesThatGo) {
-  const TemporaryFolder folder;
-  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
-  const auto control = std::make_shared<DeviceControl>();
+  const StandIn standIn;
+  const auto& control = standIn.control;
   Lines console;
-  sdl::Mixer mixer{assets(), console.console(), std::make_unique<StandInDevice>(control)};
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
   const unsigned opened = sdl::SoundDevice::openedId();
   // SDL tells of a device that no one opened as number 0.
@@ -467,13 +476,12 @@ TEST(Mixer, LeavesTheSoundServerToMoveItsSoundFromOtherDevicesThatGo) {
 }
 
 TEST(Mixer, NeitherTheStartNorTheEndWaitsForADeviceThatDoesNotAnswer) {
-  const TemporaryFolder folder;
-  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
-  const auto control = std::make_shared<DeviceControl>();
+  const StandIn standIn;
+  const auto& control = standIn.control;
   control->held = true;  // as by a sound server that has stopped
   Lines console;
   {
-    sdl::Mixer mixer{assets(), console.console(), std::make_unique<StandInDevice>(control)};
+    sdl::Mixer mixer{assets(), console.console(), standIn.device()};
     mixer.playMusic("sounds/bgmusic.wav", 0ms);
     mixer.play(longEffect);
     ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
@@ -504,11 +512,10 @@ TEST(Mixer, NeitherTheStartNorTheEndWaitsForADeviceThatDoesNotAnswer) {
 }
 
 TEST(Mixer, TriesLessOftenForADeviceLostAgainSoonAfterItOpened) {
-  const TemporaryFolder folder;
-  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
-  const auto control = std::make_shared<DeviceControl>();
+  const StandIn standIn;
+  const auto& control = standIn.control;
   Lines console;
-  sdl::Mixer mixer{assets(), console.console(), std::make_unique<StandInDevice>(control)};
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
   // Lost as soon as it opens: once, at once again, and then after 2 s, and 4 s more.
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds{3500};
