@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/folder_lock.h"
@@ -75,12 +77,45 @@ void leaveSoonAfter(int signal) {
   }}.detach();
 }
 
+// What `--help` prints. The manual page tells the rest.
+constexpr auto usage =
+    "Usage: kingfall [--help | --version]\n"
+    "Two castles, two kings, and cannon fire by turns, in a window of the desktop.\n"
+    "Progress is kept in $XDG_DATA_HOME/kingfall/, by default ~/.local/share/kingfall/.\n"
+    "  --help     print this and leave\n"
+    "  --version  print the version and leave\n"
+    "See kingfall(6) for how to play, what the game writes and its exit statuses.\n";
+
+// Two for an argument that the game does not take, as other programs give for a wrong usage.
+constexpr int wrongUsage = 2;
+
+// The game takes no argument but these, which answer without a display; nor does it start on one
+// that it does not know, since whoever typed it meant something else.
+std::optional<int> answerArguments(int argc, char** argv) {
+  if (argc == 1) return std::nullopt;
+  const std::string_view first = argv[1];
+  if (argc == 2 && first == "--help") {
+    std::fputs(usage, stdout);
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
+  if (argc == 2 && first == "--version") {
+    std::printf("Kingfall %s\n", KINGFALL_VERSION);
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
+  // Either one comes alone.
+  const bool known = first == "--help" || first == "--version";
+  sayOnStandardError("unexpected argument " + std::string{known ? argv[2] : first} +
+                     " (kingfall --help tells the ones it takes)");
+  return wrongUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) try {
   using namespace kingfall;
 
   if (argc > 1 && argv[1] == sdl::messageBoxMode) return sdl::runMessageBox(argc, argv);
+  if (const auto answered = answerArguments(argc, argv)) return *answered;
   settleStandardStreams();
   sdl::nameWindowsAfter(desktopEntry);
   // The record's own thread writes here too.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the game that was built in $1 from the source in $2 to fresh prefixes, and checks what
-# the desktop reads of it. On a display, it also starts the game from its entry, as the desktop's
-# menus do.
+# Installs the game that was built in $1 to fresh prefixes, and checks what the desktop reads of it.
+# On a display, it also starts the game from its entry, as the desktop's menus do.
 set -euo pipefail
 build=$1
-source=$2
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/install_apart.sh"
+players_list=$(manifest_of "$build")
+apart=$work/install-rules
+install_rules_apart "$build" "$apart"
 export XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
 id=org.kingfall.Kingfall
 
@@ -43,7 +45,7 @@ launch() {
 while IFS='|' read -r name exec; do
   prefix=$work/$name
   exec=${exec//WORK/$work}
-  cmake --install "$build" --prefix "$prefix" >/dev/null
+  cmake --install "$apart" --prefix "$prefix" >/dev/null
   entry=$prefix/share/applications/$id.desktop
   desktop-file-validate "$entry" || fail "the desktop entry under $prefix is not valid"
   grep -qxF "Exec=$exec" "$entry" || fail "the entry under $prefix says $(grep ^Exec= "$entry")"
@@ -77,17 +79,14 @@ grep -m1 '<release ' "$metainfo" | grep -qF " version=\"$version\"" ||
   fail "the newest release in the metadata is not $version"
 
 # Where a distribution puts its games: the program in games/, and its data still in share/games/.
-# The install rules are configured afresh for that, and copy what the build under test made.
 games_build=$work/games-build
-cmake -S "$source" -B "$games_build" -G Ninja -DKINGFALL_CHECKS=OFF \
-  -DCMAKE_INSTALL_BINDIR=games >/dev/null
-cp -al "$build/kingfall" "$build/assets" "$games_build/" 2>/dev/null ||
-  cp -a "$build/kingfall" "$build/assets" "$games_build/"
+install_rules_apart "$build" "$games_build" -DCMAKE_INSTALL_BINDIR=games
 # Into a staging folder, as a package is made: the entry names the program where it will be.
 staged=$work/staged
 DESTDIR=$staged cmake --install "$games_build" --prefix /usr >/dev/null
 entry=$staged/usr/share/applications/$id.desktop
 [[ -x $staged/usr/games/kingfall ]] || fail "the program is not in /usr/games"
+[[ -f $staged/usr/share/man/man6/kingfall.6 ]] || fail "the manual page is not in /usr/share/man/man6"
 grep -qx "Exec=/usr/games/kingfall" "$entry" || fail "the staged entry says $(grep ^Exec= "$entry")"
 grep -qx "TryExec=/usr/games/kingfall" "$entry" ||
   fail "the staged entry says $(grep ^TryExec= "$entry")"
@@ -105,7 +104,7 @@ fi
   export HOME=$work/home
   unset XDG_DATA_HOME
   saves=$HOME/.local/share/kingfall
-  cmake --install "$build" --prefix "$HOME/.local" >/dev/null
+  cmake --install "$apart" --prefix "$HOME/.local" >/dev/null
   [[ ! -e $saves ]] || fail "the install put $(ls "$saves") in the save folder"
   if [[ -n ${DISPLAY:-} ]] && command -v gio >/dev/null; then
     launch "$HOME/.local/share/applications/$id.desktop" "$HOME/.local/bin/kingfall"
@@ -127,8 +126,13 @@ for size in 16 22 24 32 48 64 128 256 512; do
   [[ $width == "$size" && $height == "$size" ]] || fail "$icon is $width by $height"
 done
 
+[[ -f $prefix/share/man/man6/kingfall.6 ]] || fail "the manual page is not in share/man/man6"
+
 # The game checks its pictures before it looks for a display, so this means that they are all there.
 if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prefix/bin/kingfall" 2>"$work/error"; then
   fail "it ran without a display"
 fi
 grep -q "^kingfall: No display" "$work/error" || fail "it said: $(cat "$work/error")"
+
+# The player removes their own install by the list in their build folder, which no test may write.
+[[ $(manifest_of "$build") == "$players_list" ]] || fail "the install list in $build was written over"

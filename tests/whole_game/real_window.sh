@@ -4,7 +4,10 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+source "$(dirname "$0")/install_apart.sh"
+players_list=$(manifest_of "$build")
+install_rules_apart "$build" "$work/install-rules"
+cmake --install "$work/install-rules" --prefix "$work/prefix" >/dev/null
 game=$work/prefix/bin/kingfall
 save=$work/data/kingfall/progress.json
 export XDG_DATA_HOME=$work/data
@@ -478,3 +481,4 @@ closes_box_of $pid "NEW_TITLE.png"
 rm "$work"/prefix/share/games/kingfall/images/splashscreen*
 refuses_in_a_box "splashscreen.png" "$game"
 
+[[ $(manifest_of "$build") == "$players_list" ]] || fail "the install list in $build was written over"
