@@ -29,6 +29,16 @@ JOBS = [
 NO_SHARED_MEMORY = OSError(30, "Read-only file system")
 
 
+def why_no_pool_here():
+    """What keeps this machine from making a pool of processes, as a chroot without /dev/shm does,
+    or None. The build then makes its files one at a time, which is no fault of the build's."""
+    try:
+        incremental.ProcessPoolExecutor(1).shutdown()
+    except OSError as error:
+        return str(error)
+    return None
+
+
 class Build(unittest.TestCase):
     def build(self, output, jobs):
         said, complained = io.StringIO(), io.StringIO()
@@ -41,6 +51,8 @@ class Build(unittest.TestCase):
             with self.subTest(pool), tempfile.TemporaryDirectory() as folder:
                 output = Path(folder)
                 with contextlib.ExitStack() as stack:
+                    if pool == "a pool" and (why := why_no_pool_here()):
+                        self.skipTest(f"no pool of processes can be made here: {why}")
                     if pool == "no pool":
                         stack.enter_context(
                             mock.patch.object(
