@@ -12,7 +12,7 @@ fail() {
 }
 
 command -v groff >/dev/null || {
-  echo "SKIPPED: groff, which reads manual pages, is not installed"
+  echo "groff is not installed, so the manual page was not read"
   exit 0
 }
 warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$page" 2>&1)
