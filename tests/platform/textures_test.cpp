@@ -172,7 +172,7 @@ TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
 
   const std::string frame = "images/selection_bg.png";
   const std::string words = "images/explain.png";
-  textures.keepOnly({"images/ok_button.png"}, {words, frame});
+  textures.keepOnly({{"images/ok_button.png", Size{}}}, {words, frame});
   EXPECT_EQ(sizeOf(textures.image(frame)), (Size{440, 280}));
   for (int wait = 0; wait < 1000 && textures.decodingAhead() > 0; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds{10});
@@ -187,7 +187,7 @@ TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
   EXPECT_EQ(sizeOf(textures.image(words)), wordsSize);
   EXPECT_TRUE(console.empty());
 
-  textures.keepOnly({"images/ok_button.png"});
+  textures.keepOnly({{"images/ok_button.png", Size{}}});
   EXPECT_EQ(sizeOf(textures.image(words)), (Size{1, 1})) << "drawn as nothing";
   EXPECT_THAT(console, testing::ElementsAre(HasSubstr("Nothing drawn for")));
 }
