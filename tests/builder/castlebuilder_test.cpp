@@ -124,10 +124,14 @@ TEST(Builder, EachBudgetStandsInTheMiddleOfItsBadgeClearOfTheCells) {
 }
 
 // On every screen the king stands whole on the turf beside the castle, at one size in the
-// castle's own scale, clear of the cells, the budgets, the corner buttons and the screen's edges.
-// Until the instructions have gone he is not shown, rather than cut by their page.
+// castle's own scale, clear of the cells, the budgets, the corner buttons and the screen's edges,
+// and is drawn from the smallest of his pictures that has as many pixels as he covers. Until the
+// instructions have gone he is not shown, rather than cut by their page.
 TEST(Builder, TheKingStandsBesideTheCastleAtOneSizeOnEveryScreen) {
-  for (const Device& device : allDevices()) {
+  std::vector<Device> devices = allDevices();
+  // Screens whose pixels to a unit lie between those of the pictures' files.
+  devices.insert(devices.end(), {{"iPhone", {1334, 750}}, {"desktop", {1680, 945}}});
+  for (const Device& device : devices) {
     Playthrough game{{.scene = "castlebuilder", .device = device}};
     SCOPED_TRACE(testing::Message()
                  << "at " << device.pixels.width << " by " << device.pixels.height);
@@ -150,6 +154,18 @@ TEST(Builder, TheKingStandsBesideTheCastleAtOneSizeOnEveryScreen) {
         }
       }
     }
+
+    sdl::Window& window = game.window();
+    window.paint(game.runtime());
+    const Size pixels = window.pixels();
+    const double scale = std::min(pixels.width / screen.width, pixels.height / screen.height);
+    const Size drawn = king.size().scaled(scale, scale);
+    const std::optional<Size> texels = window.texelsOf(king.image()->path);
+    ASSERT_TRUE(texels);
+    EXPECT_GE(texels->width, drawn.width);
+    EXPECT_GE(texels->height, drawn.height);
+    EXPECT_TRUE(texels->width / 2 < drawn.width || texels->width <= 46)
+        << "the smallest that serves";
   }
 }
 

@@ -321,6 +321,15 @@ const Texture& Textures::image(const std::string& path, Size drawn) {
   return keep(path, choice, pixels);
 }
 
+std::optional<Size> Textures::texelsOf(const std::string& path) const {
+  const auto found = images_.find(path);
+  if (found == images_.end()) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(found->second.texture.handle.get(), nullptr, nullptr, &width, &height);
+  return Size{static_cast<double>(width), static_cast<double>(height)};
+}
+
 const Texture& Textures::lettering(const std::string& text, int pixelSize) {
   Lettering& entry = letterings_[{text, pixelSize}];
   if (!entry.texture.handle) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -86,6 +87,8 @@ class Textures {
   // this size calls for is made again from a finer one, where there is one; one made from a larger
   // file stays, until `keepOnly` chooses again.
   const Texture& image(const std::string& path, Size drawn = {});
+  // The pixels of the file that a picture was made from; none if it is not a texture now.
+  std::optional<Size> texelsOf(const std::string& path) const;
 
   const Texture& lettering(const std::string& text, int pixelSize);
   // A texture made elsewhere, with its pixels as premultiplied RGBA.
