@@ -173,7 +173,7 @@ TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
 
   const std::string frame = "images/selection_bg.png";
   const std::string words = "images/explain.png";
-  textures.keepOnly({{"images/ok_button.png", Size{}}}, {words, frame});
+  textures.keepOnly({{"images/ok_button.png", {}}}, {{words, {}}, {frame, {}}});
   EXPECT_EQ(sizeOf(textures.image(frame)), (Size{440, 280}));
   for (int wait = 0; wait < 1000 && textures.decodingAhead() > 0; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds{10});
@@ -188,7 +188,7 @@ TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
   EXPECT_EQ(sizeOf(textures.image(words)), wordsSize);
   EXPECT_TRUE(console.empty());
 
-  textures.keepOnly({{"images/ok_button.png", Size{}}});
+  textures.keepOnly({{"images/ok_button.png", {}}});
   EXPECT_EQ(sizeOf(textures.image(words)), (Size{1, 1})) << "drawn as nothing";
   EXPECT_THAT(console, testing::ElementsAre(HasSubstr("Nothing drawn for")));
 }

@@ -242,14 +242,16 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
   const Stage& stage = runtime.scenes.stage();
   if (std::exchange(preparedVisit_, runtime.scenes.visit()) == runtime.scenes.visit()) {
     if (std::exchange(comingSeen_, stage.comingImages.size()) != stage.comingImages.size()) {
-      textures_.decodeLater(stage.comingImages, scale);
+      Textures::Sizes coming;
+      for (const std::string& path : stage.comingImages) coming[path] = {};
+      textures_.decodeLater(coming, scale);
     }
     return;
   }
   composites_.clear();
   comingSeen_ = stage.comingImages.size();
   // Each at the largest size that any of its images has, hidden ones too.
-  std::map<std::string, Size> largest;
+  Textures::Sizes largest;
   std::set<std::string> shown = stage.expectedImages;
   stage.root.forEachShape([&](const Shape& shape, const Surroundings& around) {
     if (shape.kind() != Node::Kind::image) return;
@@ -261,14 +263,17 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
     most = {std::max(most.width, drawn.width), std::max(most.height, drawn.height)};
     if (shape.visible && around.visible) shown.insert(image.path);
   });
-  std::map<std::string, Size> paths;
-  for (const std::string& path : shown) {
+  const auto sized = [&](const std::string& path) {
     const auto found = largest.find(path);
-    paths[path] = found != largest.end() ? found->second : Size{};
+    return found != largest.end() ? found->second : Size{};
+  };
+  Textures::Sizes now;
+  for (const std::string& path : shown) now[path] = sized(path);
+  Textures::Sizes later;
+  for (const std::string& path : stage.comingImages) {
+    if (!shown.contains(path)) later[path] = sized(path);
   }
-  std::set<std::string> later;
-  std::ranges::set_difference(stage.comingImages, shown, std::inserter(later, later.end()));
-  textures_.keepOnly(paths, later, scale);
+  textures_.keepOnly(now, later, scale);
 }
 
 void Painter::queue(const Group& root, const Letterbox& letterbox) {

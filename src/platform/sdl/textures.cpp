@@ -149,8 +149,7 @@ bool Textures::setVariants(const std::vector<ImageVariant>& variants) {
   return true;
 }
 
-void Textures::keepOnly(const std::map<std::string, Size>& drawn,
-                        const std::set<std::string>& later, double sharpness) {
+void Textures::keepOnly(const Sizes& drawn, const Sizes& later, double sharpness) {
   const std::size_t freed = std::erase_if(images_, [&](const auto& entry) {
     return !drawn.contains(entry.first) && !later.contains(entry.first);
   });
@@ -188,30 +187,31 @@ void Textures::keepOnly(const std::map<std::string, Size>& drawn,
   decodeLater(later, sharpness);
 }
 
-void Textures::decodeLater(const std::set<std::string>& paths, double sharpness) {
-  bool queued = false;
+void Textures::decodeLater(const Sizes& paths, double sharpness) {
+  std::vector<std::pair<std::string, Choice>> chosen;
+  for (const auto& [path, size] : paths) {
+    // One that is not there is for the frame that shows it to complain of.
+    if (images_.contains(path) || !std::filesystem::is_regular_file(assets_ / path)) continue;
+    chosen.emplace_back(path, choose(path, size == Size{} ? sharpness : sharpnessOf(path, size)));
+  }
+  for (auto& [path, choice] : chosen) queueAhead(path, std::move(choice));
+}
+
+void Textures::queueAhead(const std::string& path, Choice choice) {
   {
     const std::scoped_lock lock{aheadLock_};
-    for (const std::string& path : paths) {
-      // One that is not there is for the frame that shows it to complain of.
-      if (images_.contains(path) || ahead_.contains(path) ||
-          !std::filesystem::is_regular_file(assets_ / path)) {
-        continue;
-      }
-      auto ahead = std::make_shared<Ahead>();
-      ahead->choice = choose(path, sharpness);
-      ahead_.emplace(path, ahead);
-      aheadQueue_.push_back(std::move(ahead));
-      queued = true;
-    }
+    if (ahead_.contains(path)) return;
+    auto ahead = std::make_shared<Ahead>();
+    ahead->choice = std::move(choice);
+    ahead_.emplace(path, ahead);
+    aheadQueue_.push_back(std::move(ahead));
   }
-  if (!queued) return;
   if (!aheadThread_.joinable()) aheadThread_ = std::thread{[this] { decodeAhead(); }};
   aheadChanged_.notify_all();
 }
 
 // One dropped while being decoded is decoded to the end, and then freed.
-void Textures::dropAheadUnless(const std::set<std::string>& paths) {
+void Textures::dropAheadUnless(const Sizes& paths) {
   const std::scoped_lock lock{aheadLock_};
   std::erase_if(ahead_, [&](const auto& entry) {
     if (paths.contains(entry.first)) return false;
@@ -310,9 +310,7 @@ const Texture& Textures::image(const std::string& path, Size drawn) {
       }
     }
   }
-  const bool fineEnough =
-      ahead && ahead->done && (ahead->choice.finest || sharpness <= ahead->choice.factor * slack);
-  if (fineEnough) {
+  if (ahead && ahead->done && (ahead->choice.finest || sharpness <= ahead->choice.factor * slack)) {
     ownHere(ahead->pixels);
     return keep(path, ahead->choice, ahead->pixels);
   }

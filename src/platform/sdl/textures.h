@@ -68,15 +68,16 @@ class Textures {
   // The sharper files that a picture may have beside its plain one. Changing them drops every
   // image; returns whether they changed.
   bool setVariants(const std::vector<ImageVariant>& variants);
+  // Pictures by path, each with the pixels that the whole of it is to cover on the screen, each
+  // way, or with no size where that is not known: such a one is taken to be drawn at the
+  // `sharpness` given with it, in pixels to each of its plain file's.
+  using Sizes = std::map<std::string, Size>;
   // Frees the images that are in neither list. Loads, side by side, those of the first that are
-  // missing, or whose file is not the one that their size calls for (the pixels that the whole
-  // picture covers on the screen, each way), and decodes those of the second on a thread of their
-  // own, one after another, for `takeDecoded` or `image` to take. A picture of no size, and each of
-  // the second, is taken to be drawn `sharpness` pixels to each of its plain file's.
-  void keepOnly(const std::map<std::string, Size>& drawn, const std::set<std::string>& later = {},
-                double sharpness = 1);
+  // missing, or whose file is not the one that their size calls for, and decodes those of the
+  // second on a thread of their own, one after another, for `takeDecoded` or `image` to take.
+  void keepOnly(const Sizes& drawn, const Sizes& later = {}, double sharpness = 1);
   // Decodes on that thread those that are neither textures nor decoding already.
-  void decodeLater(const std::set<std::string>& paths, double sharpness = 1);
+  void decodeLater(const Sizes& paths, double sharpness = 1);
   // Makes textures of the pictures that have been decoded ahead.
   void takeDecoded();
   // How many of the pictures asked for ahead are yet to be made textures.
@@ -84,8 +85,9 @@ class Textures {
   // The picture, for covering so many pixels of the screen with the whole of it, each way: from the
   // smallest of its files that has as many, or else from the largest. Decoded now, unless it was
   // ahead; one still being decoded ahead is waited for. One that was made from a smaller file than
-  // this size calls for is made again from a finer one, where there is one; one made from a larger
-  // file stays, until `keepOnly` chooses again.
+  // this size calls for is made again at once from a finer one, where there is one, since a
+  // picture that sharpens as it is looked at draws the eye; one made from a larger file stays,
+  // until `keepOnly` chooses again.
   const Texture& image(const std::string& path, Size drawn = {});
   // The pixels of the file that a picture was made from; none if it is not a texture now.
   std::optional<Size> texelsOf(const std::string& path) const;
@@ -149,7 +151,8 @@ class Textures {
   double sharpnessOf(const std::string& path, Size drawn);
   Choice choose(const std::string& path, double sharpness) const;
   static Pixels decodeFile(const std::filesystem::path& file);
-  void dropAheadUnless(const std::set<std::string>& paths);
+  void dropAheadUnless(const Sizes& paths);
+  void queueAhead(const std::string& path, Choice choice);
   void decodeAhead();
   Texture upload(Pixels& pixels);
   Texture uploadImage(const std::string& path, Pixels& pixels);
