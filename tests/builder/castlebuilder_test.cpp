@@ -123,15 +123,18 @@ TEST(Builder, EachBudgetStandsInTheMiddleOfItsBadgeClearOfTheCells) {
   }
 }
 
-// On every screen the king stands whole on the turf beside the castle, at one size in the
-// castle's own scale, clear of the cells, the budgets, the corner buttons and the screen's edges,
-// and is drawn from the smallest of his pictures that has as many pixels as he covers. Until the
-// instructions have gone he is not shown, rather than cut by their page.
-TEST(Builder, TheKingStandsBesideTheCastleAtOneSizeOnEveryScreen) {
+// Screens whose pixels to a unit lie between those of the pictures' files, too.
+std::vector<Device> devicesAndScales() {
   std::vector<Device> devices = allDevices();
-  // Screens whose pixels to a unit lie between those of the pictures' files.
   devices.insert(devices.end(), {{"iPhone", {1334, 750}}, {"desktop", {1680, 945}}});
-  for (const Device& device : devices) {
+  return devices;
+}
+
+// On every screen the king stands whole on the turf beside the castle, at one size in the
+// castle's own scale, clear of the cells, the budgets, the corner buttons and the screen's edges.
+// Until the instructions have gone he is not shown, rather than cut by their page.
+TEST(Builder, TheKingStandsBesideTheCastleAtOneSizeOnEveryScreen) {
+  for (const Device& device : devicesAndScales()) {
     Playthrough game{{.scene = "castlebuilder", .device = device}};
     SCOPED_TRACE(testing::Message()
                  << "at " << device.pixels.width << " by " << device.pixels.height);
@@ -154,10 +157,20 @@ TEST(Builder, TheKingStandsBesideTheCastleAtOneSizeOnEveryScreen) {
         }
       }
     }
+  }
+}
 
+// And he is drawn from the smallest of his picture's files that has as many pixels as he covers.
+TEST(DrawingTheBuilder, TheKingComesFromTheSmallestFileThatHasAsManyPixelsAsHeCovers) {
+  for (const Device& device : devicesAndScales()) {
+    Playthrough game{{.scene = "castlebuilder", .device = device}};
+    SCOPED_TRACE(testing::Message()
+                 << "at " << device.pixels.width << " by " << device.pixels.height);
+    const SeenObject king = edit(game).shown("king1").at(0);
     sdl::Window& window = game.window();
     window.paint(game.runtime());
     const Size pixels = window.pixels();
+    const Size screen = game.stage().screen;
     const double scale = std::min(pixels.width / screen.width, pixels.height / screen.height);
     const Size drawn = king.size().scaled(scale, scale);
     const std::optional<Size> texels = window.texelsOf(king.image()->path);
