@@ -29,20 +29,25 @@ CastleBuilder::CastleBuilder(Stage& stage)
   stage.timers.after(1150ms, [this] { instructionsDialog_.visible = true; });
 }
 
-// On the turf beside the castle, facing it, as large as the room between the castle and the
-// screen's right edge allows, and below the corner button.
+// On the turf beside the castle, facing it, a king of the castle's own scale: the battle's stands
+// 73 units tall beside 32-unit bricks, and these cells are 24. Where the room between the castle
+// and the screen's edge is too narrow for the gaps that he keeps on wider screens, he stands in the
+// middle of it, and only a screen narrower than any device's would make him smaller.
 Image& CastleBuilder::addKing() {
-  constexpr Size size{46, 73};
+  constexpr Size battleKing{46, 73};
+  constexpr double height = 55;
+  constexpr Size size = battleKing.scaled(height / battleKing.height, height / battleKing.height);
   constexpr double gap = 3;
+  constexpr double leastGap = 1;
   constexpr double turfBelowCentre = 132;  // in the backdrop
   const Size screen = stage_.screen;
   const double turf = screen.centre().y + turfBelowCentre;
-  const double left = editor_.rightEdge() + gap;
-  const double width = screen.width - gap - left;
-  const double buttonBottom = screen.height * cornerButtonHeight + cornerButtonSize.height / 2;
-  const double height = turf - buttonBottom - gap;
-  const double scale = std::min(width / size.width, height / size.height);
+  const double castle = editor_.rightEdge();
+  const double room = screen.width - castle;
+  const double scale = std::min(1.0, (room - 2 * leastGap) / size.width);
   const Size drawn = size.scaled(scale, scale);
+  const double left =
+      room >= drawn.width + 2 * gap ? castle + gap : castle + (room - drawn.width) / 2;
   return stage_.view.addHidden({.path = "images/king1.png",
                                 .size = drawn,
                                 .at = {left + drawn.width / 2, turf},

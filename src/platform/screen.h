@@ -12,10 +12,13 @@ struct Device {
   Size pixels;
 };
 
-// Sharper images, for screens with at least `fromScale` pixels to a content unit.
+// A sharper file of each picture that has one, with `factor` times the plain file's pixels each
+// way.
 struct ImageVariant {
   std::string suffix;
-  double fromScale = 1;
+  double factor = 1;
+
+  bool operator==(const ImageVariant&) const = default;
 };
 
 struct ScreenConfig {

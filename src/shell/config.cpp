@@ -15,7 +15,7 @@ Size contentSize(const Device& device) {
 }  // namespace
 
 ScreenConfig screenConfig(const Device& device) {
-  return {.content = contentSize(device), .variants = {{"@4x", 3}, {"@2x", 1.5}}};
+  return {.content = contentSize(device), .variants = {{"@4x", 4}, {"@2x", 2}}};
 }
 
 AdClient::Settings adSettings() {

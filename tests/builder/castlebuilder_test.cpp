@@ -123,11 +123,18 @@ TEST(Builder, EachBudgetStandsInTheMiddleOfItsBadgeClearOfTheCells) {
   }
 }
 
-// On every screen the king stands whole on the turf beside the castle, clear of the cells, the
-// budgets and the corner buttons, as large as the room up to the screen's edge or the button above
-// allows. Until the instructions have gone he is not shown, rather than cut by their page.
-TEST(Builder, TheKingStandsWholeBesideTheCastleAsLargeAsTheScreenAllows) {
-  for (const Device& device : allDevices()) {
+// Screens whose pixels to a unit lie between those of the pictures' files, too.
+std::vector<Device> devicesAndScales() {
+  std::vector<Device> devices = allDevices();
+  devices.insert(devices.end(), {{"iPhone", {1334, 750}}, {"desktop", {1680, 945}}});
+  return devices;
+}
+
+// On every screen the king stands whole on the turf beside the castle, at one size in the
+// castle's own scale, clear of the cells, the budgets, the corner buttons and the screen's edges.
+// Until the instructions have gone he is not shown, rather than cut by their page.
+TEST(Builder, TheKingStandsBesideTheCastleAtOneSizeOnEveryScreen) {
+  for (const Device& device : devicesAndScales()) {
     Playthrough game{{.scene = "castlebuilder", .device = device}};
     SCOPED_TRACE(testing::Message()
                  << "at " << device.pixels.width << " by " << device.pixels.height);
@@ -137,22 +144,41 @@ TEST(Builder, TheKingStandsWholeBesideTheCastleAsLargeAsTheScreenAllows) {
     const Size screen = game.stage().screen;
     const Vec2 low = king.screen - king.size().centre();
     const Vec2 high = king.screen + king.size().centre();
-    constexpr double gap = 3;
     EXPECT_NEAR(high.y, screen.height / 2 + 132, 0.01) << "on the turf";
+    EXPECT_NEAR(king.size().height, 55, 0.01);
     EXPECT_NEAR(king.size().width / king.size().height, 46.0 / 73, 1e-9);
-    EXPECT_TRUE(std::abs(high.x - (screen.width - gap)) < 0.01 ||
-                std::abs(low.y - (game.find("resumeBtn").screen.y + 24 + gap)) < 0.01)
-        << "as large as the room allows";
-    EXPECT_GE(low.y, game.find("resumeBtn").screen.y + 24 + gap);
-    EXPECT_LE(high.x, screen.width - gap);
-    for (const char* other : {"blankbrick", "count_badge", "main_menu", "resumeBtn"}) {
+    EXPECT_GE(low.y, game.find("resumeBtn").screen.y + 24);
+    EXPECT_LT(high.x, screen.width);
+    for (const char* other : {"brick", "count_badge", "main_menu", "resumeBtn"}) {
       for (const SeenObject& object : game.shown(other)) {
         EXPECT_FALSE(boxesOverlap(king, object)) << other;
-        if (std::string{other} == "blankbrick") {
-          EXPECT_GE(low.x, object.screen.x + object.size().width / 2 + gap);
+        if (std::string{other} == "brick") {
+          EXPECT_GT(low.x, object.screen.x + object.size().width / 2) << "right of the castle";
         }
       }
     }
+  }
+}
+
+// And he is drawn from the smallest of his picture's files that has as many pixels as he covers.
+TEST(DrawingTheBuilder, TheKingComesFromTheSmallestFileThatHasAsManyPixelsAsHeCovers) {
+  for (const Device& device : devicesAndScales()) {
+    Playthrough game{{.scene = "castlebuilder", .device = device}};
+    SCOPED_TRACE(testing::Message()
+                 << "at " << device.pixels.width << " by " << device.pixels.height);
+    const SeenObject king = edit(game).shown("king1").at(0);
+    sdl::Window& window = game.window();
+    window.paint(game.runtime());
+    const Size pixels = window.pixels();
+    const Size screen = game.stage().screen;
+    const double scale = std::min(pixels.width / screen.width, pixels.height / screen.height);
+    const Size drawn = king.size().scaled(scale, scale);
+    const std::optional<Size> texels = window.texelsOf(king.image()->path);
+    ASSERT_TRUE(texels);
+    EXPECT_GE(texels->width, drawn.width);
+    EXPECT_GE(texels->height, drawn.height);
+    EXPECT_TRUE(texels->width / 2 < drawn.width || texels->width <= 46)
+        << "the smallest that serves";
   }
 }
 

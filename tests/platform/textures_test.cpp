@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "platform/folders.h"
 #include "platform/picture_list.h"
@@ -172,7 +173,7 @@ TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
 
   const std::string frame = "images/selection_bg.png";
   const std::string words = "images/explain.png";
-  textures.keepOnly({"images/ok_button.png"}, {words, frame});
+  textures.keepOnly({{"images/ok_button.png", {}}}, {{words, {}}, {frame, {}}});
   EXPECT_EQ(sizeOf(textures.image(frame)), (Size{440, 280}));
   for (int wait = 0; wait < 1000 && textures.decodingAhead() > 0; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds{10});
@@ -187,9 +188,45 @@ TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
   EXPECT_EQ(sizeOf(textures.image(words)), wordsSize);
   EXPECT_TRUE(console.empty());
 
-  textures.keepOnly({"images/ok_button.png"});
+  textures.keepOnly({{"images/ok_button.png", {}}});
   EXPECT_EQ(sizeOf(textures.image(words)), (Size{1, 1})) << "drawn as nothing";
   EXPECT_THAT(console, testing::ElementsAre(HasSubstr("Nothing drawn for")));
+}
+
+// Each picture is made from the smallest of its files that has as many pixels as the whole of it
+// covers on the screen, or else from the largest. One shown larger again is made from a finer file
+// at once; one shown smaller keeps the finer file until the pictures are chosen again.
+TEST(ChoosingFiles, TakesTheSmallestThatHasAsManyPixelsAsItCovers) {
+  const sdl::SurfaceHandle canvas{
+      SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32)};
+  const sdl::Handle<SDL_Renderer, SDL_DestroyRenderer> renderer{
+      SDL_CreateSoftwareRenderer(canvas.get())};
+  ASSERT_TRUE(renderer);
+  const sdl::SystemFont font;
+  sdl::Textures textures{*renderer, findAssetsFolder(applicationName), font,
+                         [](const std::string&) {}};
+  textures.setVariants(screenConfig({"desktop", {1140, 640}}).variants);
+
+  const std::string king = "images/king1.png";      // 46 x 72, and twice and four times that
+  const std::string sky = "images/background.png";  // 512 x 128 alone
+  for (const auto& [path, drawn, texels] : std::vector<std::tuple<std::string, Size, Size>>{
+           {king, {46, 72}, {46, 72}},
+           {king, {23, 36}, {46, 72}},
+           {king, {46, 73}, {46, 72}},  // a pixel short of its box is near enough
+           {king, {81, 129}, {92, 144}},
+           {king, {92, 147}, {184, 288}},
+           {king, {102, 162}, {184, 288}},
+           {king, {400, 600}, {184, 288}},
+           {sky, {7168, 1280}, {512, 128}}}) {
+    textures.keepOnly({{path, drawn}});
+    EXPECT_EQ(sizeOf(textures.image(path, drawn)), texels) << path << " at " << drawn.height;
+  }
+
+  textures.keepOnly({{king, {46, 72}}});
+  EXPECT_EQ(sizeOf(textures.image(king, {90, 140})), (Size{92, 144})) << "made again at once";
+  EXPECT_EQ(sizeOf(textures.image(king, {46, 72})), (Size{92, 144}));
+  textures.keepOnly({{king, {46, 72}}});
+  EXPECT_EQ(sizeOf(textures.image(king)), (Size{46, 72}));
 }
 
 }  // namespace

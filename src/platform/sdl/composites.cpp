@@ -19,7 +19,7 @@ int rounded(double value) {
 Composites::Composites(SDL_Renderer& renderer, Textures& textures, DrawLayer drawLayer)
     : renderer_(renderer), textures_(textures), drawLayer_(std::move(drawLayer)) {}
 
-const Composite* Composites::of(const Group& group) {
+const Composite* Composites::of(const Group& group, double scale) {
   std::vector<Quad> layers;
   bool composable = true;
   group.forEachShape(
@@ -31,7 +31,10 @@ const Composite* Composites::of(const Group& group) {
           return;
         }
         const auto& image = static_cast<const Image&>(shape);
-        Quad quad{shape.corners(), &textures_.image(image.path), image.region(),
+        std::array<Vec2, 4> onScreen = shape.corners();
+        for (Vec2& corner : onScreen) corner = corner * scale;
+        Quad quad{shape.corners(),
+                  &textures_.image(image.path, drawnSize(image.region(), onScreen)), image.region(),
                   premultiplied(white, alpha)};
         for (Vec2& corner : quad.corners) corner += around.offset;
         composable = composable && quad.upright();

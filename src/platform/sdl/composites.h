@@ -31,8 +31,9 @@ class Composites {
 
   // None where the group cannot be composed: where it holds anything but upright pictures, or its
   // layers' edges fall between texels, or its texture would be too large. Leaves the renderer's
-  // target and clip as they were.
-  const Composite* of(const Group& group);
+  // target and clip as they were. Its layers' pictures are chosen for a screen of `scale` pixels
+  // to a unit.
+  const Composite* of(const Group& group, double scale);
   // For textures that the renderer has lost, or pictures that are no more.
   void clear() { made_.clear(); }
 

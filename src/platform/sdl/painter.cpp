@@ -5,6 +5,9 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
+#include <string>
 #include <tuple>
 
 #include "platform/sdl/changes.h"
@@ -232,32 +235,45 @@ void Painter::mark(const std::array<Vec2, 2>& box) {
 // one. Those that it says it may show later, such as a battle's panels, are decoded meanwhile on
 // another thread; anything else comes when first shown, since most never are.
 void Painter::prepareTextures(const Runtime& runtime, double scale) {
-  std::vector<std::string> suffixes;
-  for (const ImageVariant& variant : runtime.screen.variants) {
-    if (scale >= variant.fromScale) suffixes.push_back(variant.suffix);
-  }
-  if (suffixes != textures_.suffixes()) composites_.clear();
-  textures_.setSuffixes(std::move(suffixes));
+  if (textures_.setVariants(runtime.screen.variants)) composites_.clear();
   textures_.takeDecoded();
 
+  // Those that no image shows yet are taken to be drawn at the size of their plain file.
   const Stage& stage = runtime.scenes.stage();
   if (std::exchange(preparedVisit_, runtime.scenes.visit()) == runtime.scenes.visit()) {
     if (std::exchange(comingSeen_, stage.comingImages.size()) != stage.comingImages.size()) {
-      textures_.decodeLater(stage.comingImages);
+      Textures::Sizes coming;
+      for (const std::string& path : stage.comingImages) coming[path] = {};
+      textures_.decodeLater(coming, scale);
     }
     return;
   }
   composites_.clear();
   comingSeen_ = stage.comingImages.size();
-  std::set<std::string> paths = stage.expectedImages;
+  // Each at the largest size that any of its images has, hidden ones too.
+  Textures::Sizes largest;
+  std::set<std::string> shown = stage.expectedImages;
   stage.root.forEachShape([&](const Shape& shape, const Surroundings& around) {
-    if (shape.kind() == Node::Kind::image && shape.visible && around.visible) {
-      paths.insert(static_cast<const Image&>(shape).path);
-    }
+    if (shape.kind() != Node::Kind::image) return;
+    const auto& image = static_cast<const Image&>(shape);
+    std::array<Vec2, 4> corners = shape.corners();
+    for (Vec2& corner : corners) corner = corner * scale;
+    const Size drawn = drawnSize(image.region(), corners);
+    Size& most = largest[image.path];
+    most = {std::max(most.width, drawn.width), std::max(most.height, drawn.height)};
+    if (shape.visible && around.visible) shown.insert(image.path);
   });
-  std::set<std::string> later;
-  std::ranges::set_difference(stage.comingImages, paths, std::inserter(later, later.end()));
-  textures_.keepOnly(paths, later);
+  const auto sized = [&](const std::string& path) {
+    const auto found = largest.find(path);
+    return found != largest.end() ? found->second : Size{};
+  };
+  Textures::Sizes now;
+  for (const std::string& path : shown) now[path] = sized(path);
+  Textures::Sizes later;
+  for (const std::string& path : stage.comingImages) {
+    if (!shown.contains(path)) later[path] = sized(path);
+  }
+  textures_.keepOnly(now, later, scale);
 }
 
 void Painter::queue(const Group& root, const Letterbox& letterbox) {
@@ -284,8 +300,8 @@ void Painter::queue(const Shape& shape, const Surroundings& around, const Letter
 
   if (shape.kind() == Node::Kind::image) {
     const auto& image = static_cast<const Image&>(shape);
-    quad.texture = &textures_.image(image.path);
     quad.region = image.region();
+    quad.texture = &textures_.image(image.path, drawnSize(quad.region, quad.corners));
     quad.colour = premultiplied(white, alpha);
   } else {
     const auto& text = static_cast<const Text&>(shape);
@@ -308,7 +324,7 @@ bool Painter::queueComposite(const Group& group, const Surroundings& around,
                              const Letterbox& letterbox) {
   const Surroundings within = group.surroundingsWithin(around);
   if (!within.visible) return true;
-  const Composite* made = composites_.of(group);
+  const Composite* made = composites_.of(group, letterbox.scale());
   if (!made) return false;
 
   const double alpha = std::min(1.0, around.alpha);

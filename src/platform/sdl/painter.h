@@ -40,6 +40,8 @@ class Painter {
     layered_ = layered;
     invalidate();
   }
+  // The pixels of the file that a picture is drawn from, where it has been loaded.
+  std::optional<Size> texelsOf(const std::string& path) const { return textures_.texelsOf(path); }
   // Makes the composed layers again as well, whose textures the renderer has lost.
   void remakeComposites() {
     invalidate();

@@ -20,6 +20,12 @@ bool Quad::upright() const {
          std::abs(corners[3].x - corners[0].x) < tolerance;
 }
 
+Size drawnSize(const Image::Region& region, const std::array<Vec2, 4>& corners) {
+  const auto [from, to] = region;
+  return {length(corners[1] - corners[0]) / std::abs(to.x - from.x),
+          length(corners[3] - corners[0]) / std::abs(to.y - from.y)};
+}
+
 std::size_t LookHash::operator()(const Look& look) const {
   std::size_t hash = std::hash<std::uint64_t>{}(look.texture) ^ look.colour;
   const auto mix = [&](double value) { hash = hash * 1099511628211U ^ std::hash<double>{}(value); };

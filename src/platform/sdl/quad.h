@@ -39,6 +39,10 @@ struct LookHash {
 // How a quad looks, but for its reach.
 Look lookOf(const Quad& quad);
 
+// How many pixels the whole of a picture covers, each way, where its region is drawn on the
+// corners.
+Size drawnSize(const Image::Region& region, const std::array<Vec2, 4>& corners);
+
 // The box around the corners: its top left and bottom right.
 std::array<Vec2, 2> boxOf(const std::array<Vec2, 4>& corners);
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <future>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "platform/folders.h"
@@ -20,6 +21,10 @@ namespace {
 
 // Few, because each holds on to freed memory in a heap of its own.
 constexpr std::size_t decodingThreads = 3;
+
+// A picture a pixel or so short of its box, as a king of 72 rows in a box of 73, is not worth a
+// file with four times the memory.
+constexpr double slack = 1.02;
 
 // The rows and columns that are not wholly clear, with one more either side for the filter to
 // blend into.
@@ -134,34 +139,44 @@ Textures::~Textures() {
   if (aheadThread_.joinable()) aheadThread_.join();
 }
 
-void Textures::setSuffixes(std::vector<std::string> suffixes) {
-  if (suffixes == suffixes_) return;
-  suffixes_ = std::move(suffixes);
+bool Textures::setVariants(const std::vector<ImageVariant>& variants) {
+  if (variants == variants_) return false;
+  variants_ = variants;
+  coarsestFirst_ = variants;
+  std::ranges::sort(coarsestFirst_, {}, &ImageVariant::factor);
   images_.clear();
-  dropAheadUnless({});  // decoded in the other size
+  dropAheadUnless({});  // decoded from other files
+  return true;
 }
 
-void Textures::keepOnly(const std::set<std::string>& paths, const std::set<std::string>& later) {
+void Textures::keepOnly(const Sizes& drawn, const Sizes& later, double sharpness) {
   const std::size_t freed = std::erase_if(images_, [&](const auto& entry) {
-    return !paths.contains(entry.first) && !later.contains(entry.first);
+    return !drawn.contains(entry.first) && !later.contains(entry.first);
   });
   dropAheadUnless(later);
 
-  std::vector<std::string> missing;
-  std::ranges::copy_if(paths, std::back_inserter(missing),
-                       [this](const std::string& path) { return !images_.contains(path); });
+  std::vector<std::pair<std::string, Choice>> missing;
+  for (const auto& [path, size] : drawn) {
+    Choice choice = choose(path, size == Size{} ? sharpness : sharpnessOf(path, size));
+    const auto found = images_.find(path);
+    if (found == images_.end() || found->second.factor != choice.factor) {
+      missing.emplace_back(path, std::move(choice));
+    }
+  }
 
   std::vector<Pixels> decoded(missing.size());
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
-    for (std::size_t i = next++; i < missing.size(); i = next++) decoded[i] = decode(missing[i]);
+    for (std::size_t i = next++; i < missing.size(); i = next++) {
+      decoded[i] = decodeFile(missing[i].second.file);
+    }
   };
   std::array<std::future<void>, decodingThreads> workers;
   for (auto& worker : workers) worker = std::async(std::launch::async, work);
   for (auto& worker : workers) worker.get();
 
   for (std::size_t i = 0; i < missing.size(); ++i) {
-    images_[missing[i]] = uploadImage(missing[i], decoded[i]);
+    keep(missing[i].first, missing[i].second, decoded[i]);
   }
   decoded.clear();
 #ifdef __GLIBC__
@@ -169,33 +184,34 @@ void Textures::keepOnly(const std::set<std::string>& paths, const std::set<std::
   // holes that the decoded ones leave; what is left free amid them glibc would keep for good.
   if (freed > 0 || !missing.empty()) malloc_trim(0);
 #endif
-  decodeLater(later);
+  decodeLater(later, sharpness);
 }
 
-void Textures::decodeLater(const std::set<std::string>& paths) {
-  bool queued = false;
+void Textures::decodeLater(const Sizes& paths, double sharpness) {
+  std::vector<std::pair<std::string, Choice>> chosen;
+  for (const auto& [path, size] : paths) {
+    // One that is not there is for the frame that shows it to complain of.
+    if (images_.contains(path) || !std::filesystem::is_regular_file(assets_ / path)) continue;
+    chosen.emplace_back(path, choose(path, size == Size{} ? sharpness : sharpnessOf(path, size)));
+  }
+  for (auto& [path, choice] : chosen) queueAhead(path, std::move(choice));
+}
+
+void Textures::queueAhead(const std::string& path, Choice choice) {
   {
     const std::scoped_lock lock{aheadLock_};
-    for (const std::string& path : paths) {
-      // One that is not there is for the frame that shows it to complain of.
-      if (images_.contains(path) || ahead_.contains(path) ||
-          !std::filesystem::is_regular_file(assets_ / path)) {
-        continue;
-      }
-      auto ahead = std::make_shared<Ahead>();
-      ahead->file = fileOf(path);
-      ahead_.emplace(path, ahead);
-      aheadQueue_.push_back(std::move(ahead));
-      queued = true;
-    }
+    if (ahead_.contains(path)) return;
+    auto ahead = std::make_shared<Ahead>();
+    ahead->choice = std::move(choice);
+    ahead_.emplace(path, ahead);
+    aheadQueue_.push_back(std::move(ahead));
   }
-  if (!queued) return;
   if (!aheadThread_.joinable()) aheadThread_ = std::thread{[this] { decodeAhead(); }};
   aheadChanged_.notify_all();
 }
 
 // One dropped while being decoded is decoded to the end, and then freed.
-void Textures::dropAheadUnless(const std::set<std::string>& paths) {
+void Textures::dropAheadUnless(const Sizes& paths) {
   const std::scoped_lock lock{aheadLock_};
   std::erase_if(ahead_, [&](const auto& entry) {
     if (paths.contains(entry.first)) return false;
@@ -216,7 +232,7 @@ void Textures::decodeAhead() {
     if (ahead->taken) continue;
     ahead->taken = true;
     lock.unlock();
-    Pixels pixels = decodeFile(ahead->file);
+    Pixels pixels = decodeFile(ahead->choice.file);
     lock.lock();
     ahead->pixels = std::move(pixels);
     ahead->done = true;
@@ -248,7 +264,7 @@ void Textures::takeDecoded() {
   }
   for (auto& [path, ahead] : decoded) {
     ownHere(ahead->pixels);
-    images_[path] = uploadImage(path, ahead->pixels);
+    keep(path, ahead->choice, ahead->pixels);
   }
   decoded.clear();
 #ifdef __GLIBC__
@@ -262,10 +278,24 @@ std::size_t Textures::decodingAhead() {
   return ahead_.size();
 }
 
-const Texture& Textures::image(const std::string& path) {
+const Texture& Textures::image(const std::string& path, Size drawn) {
   const auto found = images_.find(path);
-  if (found != images_.end()) return found->second;
+  if (found != images_.end()) {
+    Loaded& loaded = found->second;
+    if (loaded.finest || (drawn.width <= loaded.factor * slack * loaded.plain.width &&
+                          drawn.height <= loaded.factor * slack * loaded.plain.height)) {
+      return loaded.texture;
+    }
+    Choice finer = choose(path, sharpnessOf(path, drawn));
+    if (finer.factor <= loaded.factor) {
+      loaded.finest = true;  // so that no frame looks for a finer one again
+      return loaded.texture;
+    }
+    Pixels pixels = decodeFile(finer.file);
+    return keep(path, finer, pixels);
+  }
 
+  const double sharpness = sharpnessOf(path, drawn);
   std::shared_ptr<Ahead> ahead;
   {
     std::unique_lock lock{aheadLock_};
@@ -280,11 +310,22 @@ const Texture& Textures::image(const std::string& path) {
       }
     }
   }
-  Pixels pixels = !ahead        ? decode(path)
-                  : ahead->done ? std::move(ahead->pixels)
-                                : decodeFile(ahead->file);
-  if (ahead) ownHere(pixels);
-  return images_[path] = uploadImage(path, pixels);
+  if (ahead && ahead->done && (ahead->choice.finest || sharpness <= ahead->choice.factor * slack)) {
+    ownHere(ahead->pixels);
+    return keep(path, ahead->choice, ahead->pixels);
+  }
+  const Choice choice = choose(path, sharpness);
+  Pixels pixels = decodeFile(choice.file);
+  return keep(path, choice, pixels);
+}
+
+std::optional<Size> Textures::texelsOf(const std::string& path) const {
+  const auto found = images_.find(path);
+  if (found == images_.end()) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(found->second.texture.handle.get(), nullptr, nullptr, &width, &height);
+  return Size{static_cast<double>(width), static_cast<double>(height)};
 }
 
 const Texture& Textures::lettering(const std::string& text, int pixelSize) {
@@ -374,20 +415,45 @@ Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {
   return {std::move(surface), std::move(coverage), painted, std::move(rows)};
 }
 
-std::filesystem::path Textures::fileOf(const std::string& path) const {
-  std::filesystem::path plain = requireAsset(assets_, path);
-  for (const std::string& suffix : suffixes_) {
-    auto variant = plain.parent_path() / (plain.stem().string() + suffix);
-    variant += plain.extension();
+Size Textures::plainSizeOf(const std::string& path) {
+  auto found = plainSizes_.find(path);
+  if (found == plainSizes_.end()) {
+    const PictureFile plain{assets_ / path};
+    found = plainSizes_
+                .emplace(path, Size{static_cast<double>(plain.width()),
+                                    static_cast<double>(plain.height())})
+                .first;
+  }
+  return found->second;
+}
+
+double Textures::sharpnessOf(const std::string& path, Size drawn) {
+  if (drawn.width <= 0 && drawn.height <= 0) return 0;
+  const Size plain = plainSizeOf(path);
+  // One whose plain file says nothing is drawn from the finest of its files.
+  if (plain.width <= 0 || plain.height <= 0) return std::numeric_limits<double>::infinity();
+  return std::max(drawn.width / plain.width, drawn.height / plain.height);
+}
+
+Textures::Choice Textures::choose(const std::string& path, double sharpness) const {
+  const std::filesystem::path plain = requireAsset(assets_, path);
+  Choice best{plain, 1, coarsestFirst_.empty()};
+  if (sharpness <= slack) return best;
+  for (const ImageVariant& variant : coarsestFirst_) {
+    auto file = plain.parent_path() / (plain.stem().string() + variant.suffix);
+    file += plain.extension();
     // Whatever stands there is its picture, if only to say why it cannot be drawn, as for a loop
     // of links.
     std::error_code unreachable;
-    if (std::filesystem::status(variant, unreachable).type() !=
+    if (std::filesystem::status(file, unreachable).type() ==
         std::filesystem::file_type::not_found) {
-      return variant;
+      continue;
     }
+    best = {std::move(file), variant.factor, false};
+    if (sharpness <= variant.factor * slack) return best;
   }
-  return plain;
+  best.finest = true;
+  return best;
 }
 
 Textures::Pixels Textures::decodeFile(const std::filesystem::path& file) {
@@ -412,6 +478,13 @@ Texture Textures::uploadImage(const std::string& path, Pixels& pixels) {
     pixels = premultiplied(std::move(clear));
   }
   return upload(pixels);
+}
+
+const Texture& Textures::keep(const std::string& path, const Choice& choice, Pixels& pixels) {
+  const Size plain = plainSizeOf(path);
+  Loaded& loaded = images_[path];
+  loaded = {uploadImage(path, pixels), choice.factor, choice.finest, plain};
+  return loaded.texture;
 }
 
 Texture Textures::upload(Pixels& pixels) {

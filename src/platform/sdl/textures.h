@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/image.h"
+#include "platform/screen.h"
 #include "platform/sdl/coverage.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/system_font.h"
@@ -63,21 +65,32 @@ class Textures {
   Textures& operator=(const Textures&) = delete;
   ~Textures();
 
-  // The file name suffixes to try, the best first. Changing them drops every image.
-  void setSuffixes(std::vector<std::string> suffixes);
-  const std::vector<std::string>& suffixes() const { return suffixes_; }
+  // The sharper files that a picture may have beside its plain one. Changing them drops every
+  // image; returns whether they changed.
+  bool setVariants(const std::vector<ImageVariant>& variants);
+  // Pictures by path, each with the pixels that the whole of it is to cover on the screen, each
+  // way, or with no size where that is not known: such a one is taken to be drawn at the
+  // `sharpness` given with it, in pixels to each of its plain file's.
+  using Sizes = std::map<std::string, Size>;
   // Frees the images that are in neither list. Loads, side by side, those of the first that are
-  // missing, and decodes those of the second on a thread of their own, one after another, for
-  // `takeDecoded` or `image` to take.
-  void keepOnly(const std::set<std::string>& paths, const std::set<std::string>& later = {});
+  // missing, or whose file is not the one that their size calls for, and decodes those of the
+  // second on a thread of their own, one after another, for `takeDecoded` or `image` to take.
+  void keepOnly(const Sizes& drawn, const Sizes& later = {}, double sharpness = 1);
   // Decodes on that thread those that are neither textures nor decoding already.
-  void decodeLater(const std::set<std::string>& paths);
+  void decodeLater(const Sizes& paths, double sharpness = 1);
   // Makes textures of the pictures that have been decoded ahead.
   void takeDecoded();
   // How many of the pictures asked for ahead are yet to be made textures.
   std::size_t decodingAhead();
-  // Decoded now, unless it was ahead; one still being decoded ahead is waited for.
-  const Texture& image(const std::string& path);
+  // The picture, for covering so many pixels of the screen with the whole of it, each way: from the
+  // smallest of its files that has as many, or else from the largest. Decoded now, unless it was
+  // ahead; one still being decoded ahead is waited for. One that was made from a smaller file than
+  // this size calls for is made again at once from a finer one, where there is one, since a
+  // picture that sharpens as it is looked at draws the eye; one made from a larger file stays,
+  // until `keepOnly` chooses again.
+  const Texture& image(const std::string& path, Size drawn = {});
+  // The pixels of the file that a picture was made from; none if it is not a texture now.
+  std::optional<Size> texelsOf(const std::string& path) const;
 
   const Texture& lettering(const std::string& text, int pixelSize);
   // A texture made elsewhere, with its pixels as premultiplied RGBA.
@@ -96,6 +109,21 @@ class Textures {
     std::string fault;  // what the decoder said, naming the file
   };
 
+  // Which of a picture's files to decode, and how many of its pixels it has to each of the plain
+  // file's.
+  struct Choice {
+    std::filesystem::path file;
+    double factor = 1;
+    bool finest = true;  // whether no file of the picture has more pixels
+  };
+
+  struct Loaded {
+    Texture texture;
+    double factor = 1;
+    bool finest = true;
+    Size plain;  // of its plain file
+  };
+
   struct Lettering {
     Texture texture;
     bool used = false;
@@ -107,9 +135,9 @@ class Textures {
   };
   OutlinedLettering outline(const std::string& text, int pixelSize, Colour fill);
 
-  // A picture to decode ahead. Its fields but `file` are guarded by `aheadLock_`.
+  // A picture to decode ahead. Its fields but `choice` are guarded by `aheadLock_`.
   struct Ahead {
-    std::filesystem::path file;
+    Choice choice;
     bool taken = false;  // by the thread that decodes ahead, or by the frames'
     bool done = false;
     Pixels pixels;
@@ -117,21 +145,28 @@ class Textures {
 
   static Pixels premultiplied(SurfaceHandle surface);
   static void ownHere(Pixels& pixels);
-  std::filesystem::path fileOf(const std::string& path) const;
+  // As its plain file's header says; none where it cannot be read.
+  Size plainSizeOf(const std::string& path);
+  // How many pixels of the screen each of the plain file's is to cover, the larger of the two ways.
+  double sharpnessOf(const std::string& path, Size drawn);
+  Choice choose(const std::string& path, double sharpness) const;
   static Pixels decodeFile(const std::filesystem::path& file);
-  Pixels decode(const std::string& path) const { return decodeFile(fileOf(path)); }
-  void dropAheadUnless(const std::set<std::string>& paths);
+  void dropAheadUnless(const Sizes& paths);
+  void queueAhead(const std::string& path, Choice choice);
   void decodeAhead();
   Texture upload(Pixels& pixels);
   Texture uploadImage(const std::string& path, Pixels& pixels);
+  const Texture& keep(const std::string& path, const Choice& choice, Pixels& pixels);
 
   SDL_Renderer& renderer_;
   std::filesystem::path assets_;
   const SystemFont& font_;
   Console console_;
   std::set<std::string> undecodable_;  // the paths named on the console
-  std::vector<std::string> suffixes_;
-  std::unordered_map<std::string, Texture> images_;
+  std::vector<ImageVariant> variants_;
+  std::vector<ImageVariant> coarsestFirst_;
+  std::unordered_map<std::string, Size> plainSizes_;
+  std::unordered_map<std::string, Loaded> images_;
   std::map<std::tuple<std::string, int, int, int, int>, CachedOutline> outlines_;
   std::map<std::pair<std::string, int>, Lettering> letterings_;
   std::uint64_t uploads_ = 0;

@@ -271,6 +271,10 @@ void Window::drawLayerByLayer(bool layered) {
   parts_->painter.drawLayerByLayer(layered);
 }
 
+std::optional<Size> Window::texelsOf(const std::string& path) const {
+  return parts_->painter.texelsOf(path);
+}
+
 bool Window::keepsFrames() const {
   return parts_->presenter.keepsFrames();
 }

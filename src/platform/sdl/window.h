@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -79,6 +80,9 @@ class Window {
 
   // Draws each picture whole over the ones behind it, with none of the savings, for comparison.
   void drawLayerByLayer(bool layered);
+  // The pixels of the file that a picture is drawn from, as the paints so far have loaded it; none
+  // where they have not.
+  std::optional<Size> texelsOf(const std::string& path) const;
 
   // Draws the present frame whole into a PNG file.
   void savePicture(const Runtime& runtime, const std::string& file);
