@@ -49,8 +49,11 @@ class Mixer : public Speaker {
   static constexpr std::chrono::milliseconds longestRetry{30000};
   // How late an effect may still sound that was played while the device was opening.
   static constexpr std::chrono::milliseconds latestEffect{250};
-  // A device that takes longer than this to open, or to ask for sound, is not answering.
+  // A device that takes longer than this to open is not answering.
   static constexpr std::chrono::milliseconds answerWithin{2000};
+  // An open device that asks for no sound for this long, as while its server is stopped, is told
+  // of, once; it has not gone, and plays again as soon as its server answers.
+  static constexpr std::chrono::milliseconds stallTold{10000};
   static constexpr std::chrono::milliseconds quitWithin{1000};
 
   struct Shared;
