@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -209,21 +211,6 @@ TEST(Mixer, SilencesTheMusicWithTheMasterVolume) {
   EXPECT_EQ(peakOf(heard(play(0), 3)), 0);
 }
 
-// Sounds that are missing or broken, in a folder of their own, with a sound device or without.
-class SoundsThatCannotPlay : public testing::TestWithParam<const char*> {
- protected:
-  SoundsThatCannotPlay() {
-    for (const char* prefix : {"", "music_"}) {
-      fs::create_directories(folder_.path() / "sounds" / (prefix + std::string{"folder.wav"}));
-      std::ofstream{folder_.path() / "sounds" / (prefix + std::string{"broken.wav"})} << "no sound";
-    }
-  }
-
-  TemporaryFolder folder_;
-  SoundDriver driver_{GetParam(), folder_.path() / "output.raw"};
-};
-INSTANTIATE_TEST_SUITE_P(, SoundsThatCannotPlay, testing::Values("disk", "no such driver"));
-
 // The console's lines, which the mixer's threads write.
 class Lines {
  public:
@@ -243,13 +230,43 @@ class Lines {
   std::vector<std::string> lines_;
 };
 
-TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsole) {
+// Sounds that are missing, broken or not files at all, in a folder of their own, with a sound
+// device or without, and what the console says of each: only the mixer can tell that a file which
+// is there holds no sound.
+class SoundsThatCannotPlay : public testing::TestWithParam<const char*> {
+ protected:
+  SoundsThatCannotPlay() {
+    for (const std::string prefix : {"", "music_"}) {
+      const fs::path sounds = folder_.path() / "sounds";
+      fs::create_directories(sounds / (prefix + "folder.wav"));
+      std::ofstream{sounds / (prefix + "broken.wav")} << "no sound";
+      EXPECT_EQ(mkfifo((sounds / (prefix + "pipe.wav")).c_str(), 0600), 0);
+      fs::create_symlink("/dev/null", sounds / (prefix + "device.wav"));
+      fs::create_symlink(prefix + "loop.wav", sounds / (prefix + "loop.wav"));
+    }
+  }
+
+  static constexpr std::array<std::pair<const char*, const char*>, 6> sounds_{{
+      {"none.wav", "it is missing"},
+      {"folder.wav", "it is a folder, not a file"},
+      {"pipe.wav", "it is a pipe, not a file"},
+      {"device.wav", "it is a device, not a file"},
+      {"loop.wav", "it is a loop of links"},
+      {"broken.wav", "it holds no sound that the game can play"},
+  }};
+
+  TemporaryFolder folder_;
+  SoundDriver driver_{GetParam(), folder_.path() / "output.raw"};
+};
+INSTANTIATE_TEST_SUITE_P(, SoundsThatCannotPlay, testing::Values("disk", "no such driver"));
+
+TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsoleInTheGamesWords) {
   Lines console;
   sdl::Mixer mixer{folder_.path(), console.console()};
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen() || !console.get().empty(); }));
   const bool device = console.get().empty();
   for (int scene = 0; scene < 2; ++scene) {
-    for (const char* sound : {"none.wav", "folder.wav", "broken.wav"}) {
+    for (const auto& [sound, why] : sounds_) {
       mixer.load("sounds/" + std::string{sound});
       mixer.play("sounds/" + std::string{sound});
       mixer.playMusic("sounds/music_" + std::string{sound}, 1300ms);
@@ -261,21 +278,22 @@ TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsole) {
     mixer.stopMusic();
     mixer.reset();
   }
-  using testing::HasSubstr;
-  const auto line = [&](const std::string& sound) {
-    return HasSubstr((folder_.path() / "sounds" / sound).string() + ": ");
-  };
-  if (device) {
-    // Only the mixer can tell that a file which is there holds no sound.
-    EXPECT_THAT(console.get(),
-                testing::UnorderedElementsAre(line("none.wav"), line("folder.wav"),
-                                              line("broken.wav"), line("music_none.wav"),
-                                              line("music_folder.wav"), line("music_broken.wav")));
-  } else {
-    EXPECT_THAT(console.get(), testing::ElementsAre(HasSubstr("No sound device"), line("none.wav"),
-                                                    line("music_none.wav"), line("folder.wav"),
-                                                    line("music_folder.wav")));
+  std::vector<std::string> expected;
+  for (const std::string prefix : {"", "music_"}) {
+    for (const auto& [sound, why] : sounds_) {
+      if (device || std::string_view{why}.starts_with("it is ")) {
+        expected.push_back("Silence for " +
+                           (folder_.path() / "sounds" / (prefix + sound)).string() + ": " + why);
+      }
+    }
   }
+  auto said = console.get();
+  if (!device) {
+    ASSERT_THAT(said, testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(said.front(), testing::HasSubstr("No sound device"));
+    said.erase(said.begin());
+  }
+  EXPECT_THAT(said, testing::UnorderedElementsAreArray(expected));
 }
 
 TEST(Mixer, LeavesTheWindowItsEventsWhenNoDeviceOpens) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,10 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/folders.h"
+
 namespace kingfall::sdl {
 namespace {
 
 constexpr int anyChannel = -1;
+// Said of a file that is there but that the mixer cannot play, whatever its library says.
+constexpr auto noSound = "it holds no sound that the game can play";
 // A device that has stalled and mixes again so soon before a look answers again.
 constexpr std::chrono::milliseconds answersAgainWithin{500};
 
@@ -428,7 +433,7 @@ void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
     if (!file.empty()) {
       SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
       music = {source ? Mix_LoadMUS_RW(source, 1) : nullptr, Mix_FreeMusic};
-      if (!music) sayOnce(musicPath, Mix_GetError());
+      if (!music) sayOnce(musicPath, noSound);
     }
   }
 
@@ -456,14 +461,15 @@ void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
   SDL_UnlockAudioDevice(id);
 }
 
+// As the pictures are checked, and in the same words, but a sound that is not there is silent.
 std::filesystem::path Mixer::Shared::readableFile(const std::string& path) {
   std::filesystem::path file = assets / path;
-  if (!std::filesystem::is_regular_file(file)) {
-    sayOnce(path, "there is no such file");
+  if (const auto fault = assetFault(file)) {
+    sayOnce(path, "it is " + *fault);
     return {};
   }
   if (access(file.c_str(), R_OK) != 0) {
-    sayOnce(path, "it cannot be read");
+    sayOnce(path, "it is " + whyUnreachable(errno));
     return {};
   }
   return file;
@@ -490,7 +496,7 @@ void Mixer::Shared::loadChunk(const std::string& path) {
   SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
   chunks[path] = {source ? Mix_LoadWAV_RW(source, 0) : nullptr, Mix_FreeChunk};
   if (source) SDL_RWclose(source);
-  if (!chunks[path]) sayOnce(path, Mix_GetError());
+  if (!chunks[path]) sayOnce(path, noSound);
 }
 
 void Mixer::Shared::playChunk(const std::string& path) {
