@@ -57,18 +57,19 @@ std::optional<fs::path> documentsFolder(const std::string& application, const Co
 
 fs::path requireAsset(const fs::path& assets, const std::string& path) {
   fs::path file = assets / path;
-  struct stat info {};
-  if (stat(file.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
+  if (const auto fault = assetFault(file)) {
+    if (*fault == whyUnreachable(ENOENT))
       throw std::runtime_error{"Missing asset " + file.string()};
-    }
-    throw std::runtime_error{"The asset " + file.string() + " is " + whyUnreachable(errno)};
-  }
-  if (!S_ISREG(info.st_mode)) {
-    throw std::runtime_error{"The asset " + file.string() + " is " + kindOfFile(info.st_mode) +
-                             ", not a file"};
+    throw std::runtime_error{"The asset " + file.string() + " is " + *fault};
   }
   return file;
+}
+
+std::optional<std::string> assetFault(const fs::path& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return whyUnreachable(errno);
+  if (!S_ISREG(info.st_mode)) return kindOfFile(info.st_mode) + ", not a file";
+  return std::nullopt;
 }
 
 std::string kindOfFile(unsigned mode) {

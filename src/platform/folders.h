@@ -21,6 +21,10 @@ std::optional<std::filesystem::path> documentsFolder(const std::string& applicat
 // is not a file that could be read.
 std::filesystem::path requireAsset(const std::filesystem::path& assets, const std::string& path);
 
+// Why the file at `file` is no asset, in a player's words, after "is": "missing", "a pipe, not a
+// file", "a loop of links" and the like; none where it is a file. It never throws.
+std::optional<std::string> assetFault(const std::filesystem::path& file);
+
 // What stands at a path that is not a regular file, in a player's words, from its mode: "a pipe",
 // "a folder", "a device" or "a socket".
 std::string kindOfFile(unsigned mode);

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "platform/folders.h"
@@ -62,28 +65,28 @@ bool eventually(const std::function<bool()>& done) {
   return true;
 }
 
-// The samples of a recording, in units of full scale.
-std::vector<float> samplesOf(const std::string& raw, Uint16 format) {
-  std::vector<float> samples;
-  if (raw.empty()) {
-    // Nothing written yet.
-  } else if (format == AUDIO_F32SYS) {
-    samples.resize(raw.size() / sizeof(float));
-    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+// The samples of a recording, in units of full scale, appended to `samples`.
+void appendSamples(std::string_view raw, Uint16 format, std::vector<float>& samples) {
+  if (format == AUDIO_F32SYS) {
+    const std::size_t start = samples.size();
+    samples.resize(start + raw.size() / sizeof(float));
+    std::memcpy(samples.data() + start, raw.data(), (samples.size() - start) * sizeof(float));
   } else if (format == AUDIO_S16SYS) {
-    std::vector<Sint16> whole(raw.size() / sizeof(Sint16));
-    std::memcpy(whole.data(), raw.data(), whole.size() * sizeof(Sint16));
-    for (const Sint16 sample : whole) samples.push_back(static_cast<float>(sample) / 32768);
+    for (std::size_t i = 0; i + sizeof(Sint16) <= raw.size(); i += sizeof(Sint16)) {
+      Sint16 sample = 0;
+      std::memcpy(&sample, raw.data() + i, sizeof sample);
+      samples.push_back(static_cast<float>(sample) / 32768);
+    }
   } else {
     ADD_FAILURE() << "The mixer chose the format " << format;
   }
-  return samples;
 }
 
 // What the mixer sends to the device, as SDL's disk driver writes it, from the first sound on
 // for as long as `seconds`. The driver runs far faster than the clock, and so writes silence for
 // as long as the mixer's thread takes to start what the test plays, which only the first sound
-// ends.
+// ends. Each look reads only what the driver has written since the last, so that a slow build
+// keeps up with it.
 std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double seconds) {
   const TemporaryFolder folder;
   const fs::path file = folder.path() / "output.raw";
@@ -97,27 +100,35 @@ std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double se
     sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
     if (!eventually([&] { return mixer.deviceOpen(); })) return {};
     Mix_QuerySpec(&frequency, &format, &channels);
+    const std::size_t sampleBytes = format == AUDIO_F32SYS ? sizeof(float) : sizeof(Sint16);
     play(mixer);
     const auto wanted = static_cast<std::size_t>(seconds * frequency * channels);
     std::ifstream input{file, std::ios::binary};
-    std::string raw;
-    std::optional<std::size_t> firstSound;
+    std::string unread;  // part of a sample
+    std::vector<char> chunk(1 << 16);
+    bool sounded = false;
     // A mixer that has closed its device (with nothing that could sound) writes no more.
     eventually([&] {
       input.clear();
-      raw.append(std::istreambuf_iterator<char>{input}, {});
-      samples = samplesOf(raw.substr(0, raw.size() - raw.size() % sizeof(float)), format);
-      if (!firstSound) {
-        const auto sound = std::ranges::find_if(samples, [](float sample) { return sample != 0; });
-        if (sound != samples.end()) firstSound = sound - samples.begin();
+      while (!sounded || samples.size() < wanted) {
+        input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (input.gcount() <= 0) break;
+        unread.append(chunk.data(), static_cast<std::size_t>(input.gcount()));
+        const std::size_t whole = unread.size() - unread.size() % sampleBytes;
+        if (!sounded) samples.clear();  // silence before the first sound is not kept
+        appendSamples(std::string_view{unread}.substr(0, whole), format, samples);
+        unread.erase(0, whole);
+        if (!sounded) {
+          const auto sound =
+              std::ranges::find_if(samples, [](float sample) { return sample != 0; });
+          sounded = sound != samples.end();
+          samples.erase(samples.begin(), sound);
+        }
       }
-      if (firstSound) return samples.size() >= *firstSound + wanted;
+      if (sounded) return samples.size() >= wanted;
       return !mixer.deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0;
     });
-    if (firstSound) {
-      samples.erase(samples.begin(), samples.begin() + static_cast<long>(*firstSound));
-      samples.resize(std::min(samples.size(), wanted));
-    }
+    samples.resize(std::min(samples.size(), wanted));
   }
   driver.reset();
   return samples;
@@ -200,21 +211,6 @@ TEST(Mixer, SilencesTheMusicWithTheMasterVolume) {
   EXPECT_EQ(peakOf(heard(play(0), 3)), 0);
 }
 
-// Sounds that are missing or broken, in a folder of their own, with a sound device or without.
-class SoundsThatCannotPlay : public testing::TestWithParam<const char*> {
- protected:
-  SoundsThatCannotPlay() {
-    for (const char* prefix : {"", "music_"}) {
-      fs::create_directories(folder_.path() / "sounds" / (prefix + std::string{"folder.wav"}));
-      std::ofstream{folder_.path() / "sounds" / (prefix + std::string{"broken.wav"})} << "no sound";
-    }
-  }
-
-  TemporaryFolder folder_;
-  SoundDriver driver_{GetParam(), folder_.path() / "output.raw"};
-};
-INSTANTIATE_TEST_SUITE_P(, SoundsThatCannotPlay, testing::Values("disk", "no such driver"));
-
 // The console's lines, which the mixer's threads write.
 class Lines {
  public:
@@ -234,13 +230,43 @@ class Lines {
   std::vector<std::string> lines_;
 };
 
-TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsole) {
+// Sounds that are missing, broken or not files at all, in a folder of their own, with a sound
+// device or without, and what the console says of each: only the mixer can tell that a file which
+// is there holds no sound.
+class SoundsThatCannotPlay : public testing::TestWithParam<const char*> {
+ protected:
+  SoundsThatCannotPlay() {
+    for (const std::string prefix : {"", "music_"}) {
+      const fs::path sounds = folder_.path() / "sounds";
+      fs::create_directories(sounds / (prefix + "folder.wav"));
+      std::ofstream{sounds / (prefix + "broken.wav")} << "no sound";
+      EXPECT_EQ(mkfifo((sounds / (prefix + "pipe.wav")).c_str(), 0600), 0);
+      fs::create_symlink("/dev/null", sounds / (prefix + "device.wav"));
+      fs::create_symlink(prefix + "loop.wav", sounds / (prefix + "loop.wav"));
+    }
+  }
+
+  static constexpr std::array<std::pair<const char*, const char*>, 6> sounds_{{
+      {"none.wav", "it is missing"},
+      {"folder.wav", "it is a folder, not a file"},
+      {"pipe.wav", "it is a pipe, not a file"},
+      {"device.wav", "it is a device, not a file"},
+      {"loop.wav", "it is a loop of links"},
+      {"broken.wav", "it holds no sound that the game can play"},
+  }};
+
+  TemporaryFolder folder_;
+  SoundDriver driver_{GetParam(), folder_.path() / "output.raw"};
+};
+INSTANTIATE_TEST_SUITE_P(, SoundsThatCannotPlay, testing::Values("disk", "no such driver"));
+
+TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsoleInTheGamesWords) {
   Lines console;
   sdl::Mixer mixer{folder_.path(), console.console()};
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen() || !console.get().empty(); }));
   const bool device = console.get().empty();
   for (int scene = 0; scene < 2; ++scene) {
-    for (const char* sound : {"none.wav", "folder.wav", "broken.wav"}) {
+    for (const auto& [sound, why] : sounds_) {
       mixer.load("sounds/" + std::string{sound});
       mixer.play("sounds/" + std::string{sound});
       mixer.playMusic("sounds/music_" + std::string{sound}, 1300ms);
@@ -252,21 +278,22 @@ TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsole) {
     mixer.stopMusic();
     mixer.reset();
   }
-  using testing::HasSubstr;
-  const auto line = [&](const std::string& sound) {
-    return HasSubstr((folder_.path() / "sounds" / sound).string() + ": ");
-  };
-  if (device) {
-    // Only the mixer can tell that a file which is there holds no sound.
-    EXPECT_THAT(console.get(),
-                testing::UnorderedElementsAre(line("none.wav"), line("folder.wav"),
-                                              line("broken.wav"), line("music_none.wav"),
-                                              line("music_folder.wav"), line("music_broken.wav")));
-  } else {
-    EXPECT_THAT(console.get(), testing::ElementsAre(HasSubstr("No sound device"), line("none.wav"),
-                                                    line("music_none.wav"), line("folder.wav"),
-                                                    line("music_folder.wav")));
+  std::vector<std::string> expected;
+  for (const std::string prefix : {"", "music_"}) {
+    for (const auto& [sound, why] : sounds_) {
+      if (device || std::string_view{why}.starts_with("it is ")) {
+        expected.push_back("Silence for " +
+                           (folder_.path() / "sounds" / (prefix + sound)).string() + ": " + why);
+      }
+    }
   }
+  auto said = console.get();
+  if (!device) {
+    ASSERT_THAT(said, testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(said.front(), testing::HasSubstr("No sound device"));
+    said.erase(said.begin());
+  }
+  EXPECT_THAT(said, testing::UnorderedElementsAreArray(expected));
 }
 
 TEST(Mixer, LeavesTheWindowItsEventsWhenNoDeviceOpens) {
@@ -319,6 +346,7 @@ struct DeviceControl {
   bool closeHeld = false;
   bool heldTooLong = false;  // so the test did not let go in time
   int tries = 0;
+  int opened = 0;  // openings that have returned, whether or not the device opened
   int closes = 0;
   bool gone = false;  // and so is all that the mixer kept
 };
@@ -335,12 +363,17 @@ class StandInDevice : public sdl::SoundDevice {
                                     [&] { return !control_->held; })) {
       control_->heldTooLong = true;
     }
-    if (!control_->serverUp) {
+    bool opened = false;
+    if (control_->serverUp) {
+      lock.unlock();
+      opened = SoundDevice::open();
+      lock.lock();
+    } else {
       SDL_SetError("the sound server is down");
-      return false;
     }
-    lock.unlock();
-    return SoundDevice::open();
+    ++control_->opened;
+    control_->changed.notify_all();
+    return opened;
   }
 
   void close() override {
@@ -475,6 +508,12 @@ TEST(Mixer, LeavesTheSoundServerToMoveItsSoundFromOtherDevicesThatGo) {
                                                   testing::HasSubstr("has sound")));
 }
 
+// Waits, for a while, for what the stand-in's control says.
+bool eventually(DeviceControl& control, const std::function<bool()>& done) {
+  std::unique_lock lock{control.mutex};
+  return control.changed.wait_for(lock, std::chrono::seconds{10}, done);
+}
+
 TEST(Mixer, NeitherTheStartNorTheEndWaitsForADeviceThatDoesNotAnswer) {
   const StandIn standIn;
   const auto& control = standIn.control;
@@ -498,17 +537,118 @@ TEST(Mixer, NeitherTheStartNorTheEndWaitsForADeviceThatDoesNotAnswer) {
     control->closeHeld = true;  // the server stops again
   }
   {
-    std::unique_lock lock{control->mutex};
+    const std::scoped_lock lock{control->mutex};
     EXPECT_EQ(control->closes, 0) << "the game waited for the device to close";
-    control->closeHeld = false;
-    control->changed.notify_all();
-    // The sound thread, let go, ends by itself.
-    EXPECT_TRUE(
-        control->changed.wait_for(lock, std::chrono::seconds{10}, [&] { return control->gone; }));
-    EXPECT_EQ(control->closes, 1);
-    EXPECT_FALSE(control->heldTooLong);
   }
   EXPECT_THAT(console.get().back(), testing::HasSubstr("does not answer"));
+  // The window's end follows at once, on the game's thread (as SDL_QuitSubSystem(SDL_INIT_VIDEO)).
+  // The closing, let go, returns into calling SDL no more: the device stays open to the end of the
+  // process, mixing on unheard, and SDL's sound is not ended beside the window's.
+  {
+    const std::scoped_lock lock{control->mutex};
+    control->closeHeld = false;
+    control->changed.notify_all();
+  }
+  ASSERT_TRUE(eventually(*control, [&] { return control->closes == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds{300});
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 1) << "SDL_mixer was closed";
+  EXPECT_FALSE(control->heldTooLong);
+  Mix_CloseAudio();  // as the end of the process would
+}
+
+TEST(Mixer, CallsSDLNoMoreOnceItStopsWaitingAtTheEndForAnOpening) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  control->held = true;  // as by a sound server that has stopped
+  Lines console;
+  {
+    sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+    mixer.load(longEffect);
+    mixer.playMusic("sounds/bgmusic.wav", 0ms);
+    mixer.play(longEffect);
+    ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+  }
+  EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("No sound device"),
+                                                  testing::HasSubstr("does not answer")));
+  // The server answers, after the game has stopped waiting for it; what the opening returns into
+  // neither opens SDL's sound, nor loads a sound, nor plays the music.
+  {
+    const std::scoped_lock lock{control->mutex};
+    control->held = false;
+    control->changed.notify_all();
+  }
+  ASSERT_TRUE(eventually(*control, [&] { return control->opened == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds{300});
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+  EXPECT_FALSE(fs::exists(standIn.folder.path() / "output.raw")) << "the device was opened";
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(triesOf(*control), 1);
+  EXPECT_FALSE(control->heldTooLong);
+}
+
+// As a sound server that is stopped, and continued: the device asks for no sound meanwhile.
+class Stall {
+ public:
+  Stall() : id_(sdl::SoundDevice::openedId()) { SDL_LockAudioDevice(id_); }
+  Stall(const Stall&) = delete;
+  Stall& operator=(const Stall&) = delete;
+  ~Stall() { SDL_UnlockAudioDevice(id_); }
+
+ private:
+  unsigned id_;
+};
+
+// Whether the device writes more within `within`.
+bool playsWithin(const fs::path& output, std::chrono::milliseconds within) {
+  const auto size = fs::file_size(output);
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < until) {
+    if (fs::file_size(output) > size) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  return false;
+}
+
+TEST(Mixer, PlaysOnAtOnceThroughADeviceThatStallsHoweverOften) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  const fs::path output = standIn.folder.path() / "output.raw";
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  mixer.playMusic("sounds/bgmusic.wav", 0ms);
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  // Stopped for longer than an opening may take, again and again, as in the measurement.
+  for (int stall = 0; stall < 3; ++stall) {
+    {
+      const Stall stalled;
+      std::this_thread::sleep_for(std::chrono::milliseconds{2500});
+    }
+    EXPECT_TRUE(playsWithin(output, std::chrono::milliseconds{500})) << "stall " << stall;
+    std::this_thread::sleep_for(std::chrono::milliseconds{500});
+  }
+  EXPECT_TRUE(mixer.deviceOpen());
+  EXPECT_EQ(triesOf(*control), 1) << "it was opened again";
+  EXPECT_THAT(console.get(), testing::IsEmpty());
+  // It goes on from where the stall held it, as any program that the server held does.
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
+
+TEST(Mixer, TellsOnceOfADeviceThatStallsForLong) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  mixer.playMusic("sounds/bgmusic.wav", 0ms);
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  {
+    const Stall stalled;
+    std::this_thread::sleep_for(sdl::Mixer::stallTold + std::chrono::milliseconds{1000});
+    EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("has not answered")));
+  }
+  ASSERT_TRUE(eventually([&] { return console.get().size() == 2; }));
+  EXPECT_THAT(console.get().back(), testing::HasSubstr("answers again"));
+  EXPECT_EQ(triesOf(*control), 1);
 }
 
 TEST(Mixer, TriesLessOftenForADeviceLostAgainSoonAfterItOpened) {

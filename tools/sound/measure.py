@@ -1,20 +1,31 @@
 #!/usr/bin/env python3
 """Measures the game's sound through a real sound server, as a player hears it.
 
-    tools/sound/measure.py [--server pulseaudio|pipewire] [--busy N ...] [--taps N]
-                           [--music SECONDS] GAME [GAME ...]
+    tools/sound/measure.py [--server pulseaudio|pipewire] [--busy N ...] [--rounds N] [--taps N]
+                           [--music SECONDS] [--battle SECONDS] [--stops N] [--server-rt]
+                           GAME [GAME ...]
 
 It starts the server on a private runtime folder with a null sink, and a virtual display, and
-records the sink's monitor. Each GAME (a built kingfall) runs in turn, alternating, with N busy
-loops on the processors meanwhile:
+records the sink's monitor. Each GAME (a built kingfall, or PATH,NAME=VALUE,... to give it
+environment variables too, such as SDL's hints, and AUDIO_THREAD=rr20 or nice0 to set SDL's sound
+thread so once the game has opened the device) runs in turn, alternating, with N busy loops on
+the processors meanwhile:
+- music: so many seconds of the menu's music, in which any run of silence is a dropout;
+- battle: level 1 entered from the menu, and so many seconds of it recorded, the lever pulled every
+  5 s, in which any run of silence in the music is a dropout; with --stops, the server is stopped
+  (SIGSTOP) for 2.5 s that many times, 3 s apart, from 5 s in, and for each stop the time from its
+  SIGCONT to the sound's return (the first sample after which 0.2 s play with no dropout) is told;
 - taps: the help page opened and closed by clicks, each of which plays the tap's sound, timed from
-  the button's release to the first sample at the monitor (with the music turned off first);
-- music: so many seconds of the menu's music, in which any run of silence is a dropout.
-It prints the medians and maxima of each game at each load. Run it as root, with pulseaudio,
-pulseaudio-utils, pipewire, pipewire-pulse, wireplumber, dbus, xvfb and xdotool installed.
+  the button's release to the first sample at the monitor (with the music turned off first).
+It prints the medians and maxima of each game at each load, the load average over the last minute,
+and any line of the game's that says the device was lost or does not answer. --server-rt gives the
+server's threads SCHED_RR at 20, as RealtimeKit grants on a desktop. Run it as root, with
+pulseaudio, pulseaudio-utils, pipewire, pipewire-pulse, wireplumber, dbus, xvfb and xdotool
+installed.
 """
 
 import argparse
+import math
 import os
 import shutil
 import signal
@@ -48,6 +59,7 @@ class Monitor:
         self.watch_from = None  # a time: report the first sound after it
         self.first_sound = None
         self.recording = None  # a bytearray while music is being recorded
+        self.arrivals = []  # (time, frames recorded by then), while recording
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -60,6 +72,7 @@ class Monitor:
             with self.lock:
                 if self.recording is not None:
                     self.recording.extend(data)
+                    self.arrivals.append((arrived, len(self.recording) // FRAME))
                 if self.watch_from is not None and self.first_sound is None:
                     for offset in range(0, len(data) - FRAME + 1, FRAME):
                         if data[offset:offset + FRAME] != b"\0\0\0\0":
@@ -81,18 +94,23 @@ class Monitor:
     def record(self):
         with self.lock:
             self.recording = bytearray()
+            self.arrivals = []
 
     def recorded(self):
         with self.lock:
             data, self.recording = self.recording, None
             return bytes(data)
 
+    def arrived(self):
+        with self.lock:
+            return list(self.arrivals)
+
     def stop(self):
         self.process.kill()
         self.process.wait()
 
 
-def start_server(kind, env, log, processes):
+def start_server(kind, env, log, processes, bus=True):
     if kind == "pulseaudio":
         processes.append(subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
@@ -102,10 +120,11 @@ def start_server(kind, env, log, processes):
     else:
         # WirePlumber, which links the streams to the sinks, talks on a session bus.
         env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(env["XDG_RUNTIME_DIR"], "bus")
-        processes.append(subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-             "--address=" + env["DBUS_SESSION_BUS_ADDRESS"]], env=env, stdout=log, stderr=log))
-        time.sleep(0.5)
+        if bus:
+            processes.append(subprocess.Popen(
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                 "--address=" + env["DBUS_SESSION_BUS_ADDRESS"]], env=env, stdout=log, stderr=log))
+            time.sleep(0.5)
         for program in ["pipewire", "wireplumber", "pipewire-pulse"]:
             processes.append(subprocess.Popen([program], env=env, stdout=log, stderr=log))
             time.sleep(0.5)
@@ -142,28 +161,61 @@ def click(env, window, at, release_time=None):
 
 
 class Game:
-    def __init__(self, program, env, log):
+    def __init__(self, spec, env, log):
+        program, *settings = spec.split(",")
         self.home = tempfile.mkdtemp()
         self.env = dict(env, HOME=self.home)
-        self.process = subprocess.Popen([program], env=self.env, stdout=log, stderr=log)
+        self.env.update(setting.split("=", 1) for setting in settings)
+        # Not the game's: how SDL's sound thread is to run, as a player's desktop would have it.
+        audio_thread = self.env.pop("AUDIO_THREAD", None)
+        self.output = open(os.path.join(self.home, "output"), "w+")
+        self.process = subprocess.Popen([program], env=self.env, stdout=self.output,
+                                        stderr=self.output)
         try:
             found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                                     "^Kingfall$"], env=self.env, capture_output=True,
                                    text=True, timeout=60)
             self.window = found.stdout.split()[0]
         except (subprocess.TimeoutExpired, IndexError):
-            self.end()
+            print("No window:", self.end(everything=True), file=sys.stderr)
             raise
         time.sleep(8)  # the splash, up to the menu
+        if audio_thread:
+            self.set_audio_thread(audio_thread)
 
-    def end(self):
+    def set_audio_thread(self, how):
+        """SCHED_RR at 20 ("rr20"), as RealtimeKit grants to SDL's sound thread where the game
+        asks for a real-time one, or the game's own nice level ("nice0"), as a player who is not
+        root has where SDL asks for a nice level of -20, which RealtimeKit refuses."""
+        for thread in os.listdir(f"/proc/{self.process.pid}/task"):
+            with open(f"/proc/{self.process.pid}/task/{thread}/comm") as name:
+                if not name.read().startswith("SDLAudio"):
+                    continue
+            if how == "rr20":
+                subprocess.run(["chrt", "-r", "-p", "20", thread], check=True)
+            else:
+                subprocess.run(["chrt", "-o", "-p", "0", thread], check=True)
+                subprocess.run(["renice", "-n", how.removeprefix("nice"), "-p", thread],
+                               check=True, capture_output=True)
+
+    def lines(self):
+        """What the game has written so far."""
+        with open(os.path.join(self.home, "output")) as output:
+            return [line.rstrip("\n") for line in output]
+
+    def end(self, everything=False):
         self.process.terminate()
         try:
             self.process.wait(10)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self.output.seek(0)
+        said = [line.rstrip("\n") for line in self.output
+                if everything or "sound device" in line or "Silence" in line or "FIRED" in line]
+        self.output.close()
         shutil.rmtree(self.home, ignore_errors=True)
+        return said
 
 
 def tap_latencies(game, monitor, taps):
@@ -182,21 +234,120 @@ def tap_latencies(game, monitor, taps):
     return latencies
 
 
-def dropouts(game, monitor, seconds):
-    monitor.record()
-    time.sleep(seconds)
-    data = monitor.recorded()
+def silent_runs(data):
+    """The runs of silence of at least DROPOUT_FRAMES after the first sound, as (start, frames),
+    and the number of frames from the first sound on."""
     frames = [data[i:i + FRAME] for i in range(0, len(data) - FRAME + 1, FRAME)]
     start = next((i for i, frame in enumerate(frames) if frame != b"\0\0\0\0"), len(frames))
-    gaps, run = [], 0
-    for frame in frames[start:]:
-        if frame == b"\0\0\0\0":
+    runs, run = [], 0
+    for index in range(start, len(frames)):
+        if frames[index] == b"\0\0\0\0":
             run += 1
             continue
         if run >= DROPOUT_FRAMES:
-            gaps.append(run)
+            runs.append((index - run, run))
         run = 0
-    return gaps, (len(frames) - start) / RATE
+    return runs, len(frames) - start
+
+
+def dropouts(game, monitor, seconds):
+    monitor.record()
+    time.sleep(seconds)
+    runs, heard = silent_runs(monitor.recorded())
+    return [frames for _, frames in runs], heard / RATE
+
+
+# In content units, which the window doubles.
+PLAY_BUTTON = (570, 234)
+ROUND_ONE_BUTTON = (343, 158)
+LEVEL_ONE_BUTTON = (247, 336)
+OK_BUTTON = (570, 512)
+LEVER = (600, 600)  # where it turns
+LEVER_HANDLE = (600, 511)
+
+
+def pull_lever(env, window):
+    x, y = LEVER_HANDLE
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "mousedown", "1"],
+                   env=env, check=True)
+    for degrees in range(7, 71, 7):
+        angle = math.radians(-degrees)
+        dx, dy = x - LEVER[0], y - LEVER[1]
+        at = (LEVER[0] + dx * math.cos(angle) - dy * math.sin(angle),
+              LEVER[1] + dx * math.sin(angle) + dy * math.cos(angle))
+        time.sleep(1 / 30)
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(round(at[0])),
+                        str(round(at[1]))], env=env, check=True)
+    time.sleep(1 / 30)
+    subprocess.run(["xdotool", "mouseup", "1"], env=env, check=True)
+
+
+def enter_level_one(game):
+    for at, wait in [(PLAY_BUTTON, 1.5), (ROUND_ONE_BUTTON, 1.5), (LEVEL_ONE_BUTTON, 6),
+                     (OK_BUTTON, 1.5), (OK_BUTTON, 2)]:
+        click(game.env, game.window, at)
+        time.sleep(wait)
+
+
+def sound_returns(data, arrivals, continued):
+    """The time from `continued` to the first sample that arrived after it from which 0.2 s play
+    with no dropout."""
+    first = next((frames for at, frames in arrivals if at >= continued), None)
+    if first is None:
+        return None
+    runs, _ = silent_runs(data)
+    frames = len(data) // FRAME
+    position = first
+    while position < frames:
+        if data[position * FRAME:(position + 1) * FRAME] == b"\0\0\0\0":
+            position += 1
+            continue
+        gap = next((run for run in runs if position <= run[0] < position + RATE // 5), None)
+        if gap is None:
+            break
+        position = gap[0] + gap[1]
+    if position >= frames:
+        return None
+    arrived = next((at for at, count in arrivals if count > position), None)
+    return None if arrived is None else arrived - continued
+
+
+def battle(game, monitor, seconds, stops, server):
+    enter_level_one(game)
+    monitor.record()
+    began = time.monotonic()
+    continued = []
+    shots = [began + 1 + 5 * shot for shot in range(int(seconds // 5))]
+    halts = [began + 5 + 5.5 * stop for stop in range(stops)]
+    while time.monotonic() < began + seconds:
+        now = time.monotonic()
+        if shots and now >= shots[0]:
+            shots.pop(0)
+            pull_lever(game.env, game.window)
+        elif halts and now >= halts[0]:
+            halts.pop(0)
+            for process in server:
+                process.send_signal(signal.SIGSTOP)
+            time.sleep(2.5)
+            for process in server:
+                process.send_signal(signal.SIGCONT)
+            continued.append(time.monotonic())
+        else:
+            time.sleep(0.01)
+    time.sleep(0.5)
+    arrivals = monitor.arrived()
+    data = monitor.recorded()
+    runs, heard = silent_runs(data)
+    returns = [sound_returns(data, arrivals, at) for at in continued]
+    full = full_scale(data)
+    if full:
+        print(f"{full} samples at full scale", file=sys.stderr)
+    return [frames for _, frames in runs], heard / RATE, returns
+
+
+def full_scale(data):
+    samples = memoryview(data[:len(data) - len(data) % 2]).cast("h")
+    return sum(1 for sample in samples if sample >= 32767 or sample <= -32768)
 
 
 def busy_loops(count):
@@ -211,6 +362,9 @@ def main():
     parser.add_argument("--taps", type=int, default=30, help="for each game at each load")
     parser.add_argument("--rounds", type=int, default=3, help="turns of each game at each load")
     parser.add_argument("--music", type=float, default=0, help="seconds of music to check")
+    parser.add_argument("--battle", type=float, default=0, help="seconds of battle to check")
+    parser.add_argument("--stops", type=int, default=0, help="of the server, in each battle")
+    parser.add_argument("--server-rt", action="store_true", help="the server at SCHED_RR 20")
     parser.add_argument("games", nargs="+")
     options = parser.parse_args()
 
@@ -224,6 +378,12 @@ def main():
     server, display, monitor = [], None, None
     try:
         server = start_server(options.server, env, log, server)
+        # What answers the game: all but the bus, which the stops leave alone.
+        sound_server = [process for process in server if process.args[0] != "dbus-daemon"]
+        if options.server_rt:
+            for process in sound_server:
+                for thread in os.listdir(f"/proc/{process.pid}/task"):
+                    subprocess.run(["chrt", "-r", "-p", "20", thread], check=True)
         display = start_display(env)
         monitor = Monitor(env)
         for busy in options.busy:
@@ -231,25 +391,42 @@ def main():
             results = {game: [] for game in options.games}
             gaps = {game: [] for game in options.games}
             heard = {game: 0.0 for game in options.games}
+            gappy_runs = {game: 0 for game in options.games}
+            returns = {game: [] for game in options.games}
+            said = {game: [] for game in options.games}
+            loads = []
             try:
                 for _ in range(options.rounds):
                     for program in options.games:
-                        game = Game(program, env, log)
-                        try:
-                            if options.music:
-                                found, seconds = dropouts(game, monitor, options.music)
+                        # The taps turn the music off, which the game keeps: a game of their own.
+                        for part in ["sound", "taps"]:
+                            if part == "taps" and not options.taps:
+                                continue
+                            if part == "sound" and not (options.music or options.battle):
+                                continue
+                            game = Game(program, env, log)
+                            try:
+                                if part == "taps":
+                                    results[program] += tap_latencies(
+                                        game, monitor, options.taps // options.rounds)
+                                    continue
+                                if options.music:
+                                    found, seconds = dropouts(game, monitor, options.music)
+                                else:
+                                    found, seconds, back = battle(game, monitor, options.battle,
+                                                                  options.stops, sound_server)
+                                    returns[program] += back
                                 gaps[program] += found
                                 heard[program] += seconds
-                            if options.taps:
-                                results[program] += tap_latencies(
-                                    game, monitor, options.taps // options.rounds)
-                        finally:
-                            game.end()
+                                gappy_runs[program] += 1 if found else 0
+                                loads.append(open("/proc/loadavg").read().split()[0])
+                            finally:
+                                said[program] += game.end()
             finally:
                 for loop in loops:
                     loop.kill()
                     loop.wait()
-            load = open("/proc/loadavg").read().split()[0]
+            load = f"{min(loads, key=float)}-{max(loads, key=float)}" if loads else "?"
             for program in options.games:
                 line = f"{options.server} busy={busy} load={load} {program}:"
                 found = [value for value in results[program] if value is not None]
@@ -257,9 +434,19 @@ def main():
                     line += (f" taps={len(found)}/{len(results[program])}"
                              f" median={statistics.median(found):.1f}ms max={max(found):.1f}ms"
                              if found else " no tap heard")
-                if options.music:
-                    line += (f" music={heard[program]:.1f}s dropouts={len(gaps[program])}"
-                             f" silent={sum(gaps[program]) / RATE * 1000:.1f}ms")
+                if options.music or options.battle:
+                    line += (f" heard={heard[program]:.1f}s dropouts={len(gaps[program])}"
+                             f" in {gappy_runs[program]}/{options.rounds} runs"
+                             f" silent={sum(gaps[program]) / RATE * 1000:.1f}ms"
+                             f" longest={max(gaps[program], default=0) / RATE * 1000:.1f}ms")
+                if returns[program]:
+                    line += " back=" + "/".join("never" if value is None else f"{value:.2f}s"
+                                                for value in returns[program])
+                if options.battle:
+                    line += f" shots={sum('FIRED' in told for told in said[program])}"
+                told = [told for told in said[program] if "sound device" in told]
+                line += f" console: {len(told)} lines of the device"
+                line += "".join(f" | {told}" for told in sorted(set(told)))
                 print(line, flush=True)
     finally:
         if monitor:

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -16,10 +19,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/folders.h"
+
 namespace kingfall::sdl {
 namespace {
 
 constexpr int anyChannel = -1;
+// Said of a file that is there but that the mixer cannot play, whatever its library says.
+constexpr auto noSound = "it holds no sound that the game can play";
+// A device that has stalled and mixes again so soon before a look answers again.
+constexpr std::chrono::milliseconds answersAgainWithin{500};
 
 int mixerVolume(double volume) {
   return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
@@ -29,9 +38,30 @@ int mixerVolume(double volume) {
 
 // All that the game's thread, the sound thread and the watch share. The sound thread keeps its own
 // share of it, so that it may outlive the mixer where the device holds it past the end.
-struct Mixer::Shared {
+struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
   using Clock = std::chrono::steady_clock;
-  enum class Device { closed, opening, open, closing };
+
+  // Where the device stands, and so what the sound thread does next (see `keep`).
+  enum class Phase {
+    closed,     // the sound thread tries to open it at the deadline, while anything can sound
+    opening,    // the sound thread waits in the opening: by the deadline it is not answering
+    open,       // it plays; lost before the deadline, after a loss, it is failing
+    closing,    // the sound thread waits in the closing
+    lost,       // SDL has said that it has gone: it is to be closed, and tried again
+    abandoned,  // the mixer has stopped waiting at the end: the sound thread only lets go
+  };
+  struct State {
+    Phase phase = Phase::closed;
+    Clock::time_point deadline;
+  };
+  // What the console has been told, and how long a device that fails waits for its next try.
+  struct Trouble {
+    bool silent = false;      // told that the game is silent
+    bool recovering = false;  // opened again after a loss, and not yet for long
+    bool failing = false;     // lost again soon after that, and told once for the while
+    Clock::duration backOff = retryAfter;
+    bool stalled = false;  // told that an open device has stopped asking for sound
+  };
 
   // What the game has asked for, and a device that opens is given.
   struct Wish {
@@ -56,6 +86,10 @@ struct Mixer::Shared {
   void openDevice(std::unique_lock<std::mutex>& lock);
   void closeDevice(std::unique_lock<std::mutex>& lock);
   void loseDevice(std::unique_lock<std::mutex>& lock);
+  // Waits while an open device plays, and tells of one that has stopped asking for sound.
+  void playOn(std::unique_lock<std::mutex>& lock);
+  void finish(std::unique_lock<std::mutex>& lock);
+  void letGo();
   // Gives the device what the game has asked for since it was last given.
   void apply(std::unique_lock<std::mutex>& lock, bool reopened);
   // Brings the device, on the sound thread, in line with the wish, after stopping every effect if
@@ -88,15 +122,11 @@ struct Mixer::Shared {
   bool quitting = false;
   bool finished = false;  // and the sound thread has let go of SDL
 
-  Device device = Device::closed;
-  bool applying = false;    // while the sound thread gives the device a wish
-  bool lost = false;        // and SDL has said so
-  bool silent = false;      // and the console has heard so
-  bool recovering = false;  // opened again after a loss, and not yet for long
-  bool failing = false;     // lost again soon after that, and told once for the while
-  Clock::time_point since;  // of the device's state
-  Clock::time_point nextTry;
-  Clock::duration backOff = retryAfter;
+  // Only the sound thread changes it, but for SDL's word that the device has gone (to lost) and
+  // the mixer's end (to abandoned), which each come while the sound thread waits or plays.
+  State state;
+  bool applying = false;  // while the sound thread gives an open device a wish
+  Trouble trouble;
   std::atomic<unsigned> deviceId = 0;  // SDL's, while the device is open
 
   // The sound thread's own.
@@ -148,6 +178,12 @@ Mixer::~Mixer() {
   shared.quitting = true;
   shared.changed.notify_all();
   const bool ended = shared.changed.wait_for(lock, quitWithin, [&] { return shared.finished; });
+  if (!ended) {
+    // Whatever the sound thread waits in, it returns into letting go, and calls SDL no more.
+    shared.state = {.phase = Shared::Phase::abandoned};
+    shared.soundDevice->abandon();
+    shared.changed.notify_all();
+  }
   lock.unlock();
   shared.watcher.join();
   if (ended) {
@@ -162,49 +198,86 @@ Mixer::~Mixer() {
 
 // On whichever thread tells of it, and with SDL's locks held, so it only passes the word on. SDL
 // tells of each device that goes, and only the one that the game opened matters: the sound server
-// moves the game's sound from any other by itself.
+// moves the game's sound from any other by itself. A device that only stops asking for sound, as
+// while its server is stopped, has not gone: it goes on when its server does.
 int Mixer::Shared::heard(void* shared, SDL_Event* event) {
   auto& self = *static_cast<Shared*>(shared);
   if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 &&
       event->adevice.which != 0 && event->adevice.which == self.deviceId) {
     const std::scoped_lock lock{self.mutex};
-    self.lost = true;
-    self.changed.notify_all();
+    if (self.state.phase == Phase::open) {
+      self.state.phase = Phase::lost;
+      self.changed.notify_all();
+    }
   }
   return 0;
 }
 
+// What the sound thread does next, in each phase of the device: a table, one case for each. Only
+// SDL's word that the device has gone makes it lost, and only a failed opening or a loss makes it
+// wait before it tries again; a device that stalls stays open, and plays on when it answers.
 void Mixer::Shared::keep() {
   std::unique_lock lock{mutex};
-  while (!quitting) {
-    const auto now = Clock::now();
-    if (device == Device::open && lost) {
-      loseDevice(lock);
-    } else if (device == Device::open && !wanted()) {
-      closeDevice(lock);
-      nextTry = Clock::now();
-    } else if (device == Device::open && pending()) {
-      apply(lock, false);
-    } else if (device == Device::open && now - since < steadyAfter) {
-      changed.wait_until(lock, since + steadyAfter);
-    } else if (device == Device::open) {
-      // It has held, so a loss from now on is a new outage.
-      backOff = retryAfter;
-      if (failing) say("The sound device has opened, so the game has sound");
-      failing = false;
-      recovering = false;
-      silent = false;
-      changed.wait(lock);
-    } else if (wanted() && now >= nextTry) {
-      openDevice(lock);
-    } else if (wanted()) {
-      changed.wait_until(lock, nextTry);
-    } else {
-      effects.clear();
-      changed.wait(lock);
+  for (;;) {
+    switch (state.phase) {
+      case Phase::closed:
+        if (quitting) return finish(lock);
+        if (!wanted()) {
+          effects.clear();
+          changed.wait(lock);
+        } else if (Clock::now() < state.deadline) {
+          changed.wait_until(lock, state.deadline);
+        } else {
+          openDevice(lock);
+        }
+        break;
+      case Phase::open:
+        if (quitting || !wanted()) {
+          closeDevice(lock);
+        } else if (pending()) {
+          apply(lock, false);
+        } else {
+          playOn(lock);
+        }
+        break;
+      case Phase::lost:
+        loseDevice(lock);
+        break;
+      case Phase::abandoned:
+        lock.unlock();
+        return letGo();
+      case Phase::opening:
+      case Phase::closing:
+        // Never here: each ends before the sound thread looks again.
+        std::abort();
     }
   }
-  if (device == Device::open) closeDevice(lock);
+}
+
+void Mixer::Shared::playOn(std::unique_lock<std::mutex>& lock) {
+  const auto now = Clock::now();
+  if (trouble.recovering && now >= state.deadline) {
+    // It has held, so a loss from now on is a new outage.
+    if (trouble.failing) say("The sound device has opened, so the game has sound");
+    trouble = {};
+    return;
+  }
+  const auto mixed = soundDevice->lastMixed();
+  if (trouble.stalled && now - mixed < answersAgainWithin) {
+    say("The sound device answers again, so the game has sound");
+    trouble.stalled = false;
+  } else if (!trouble.stalled && now - mixed >= stallTold) {
+    say("The sound device has not answered for ten seconds, so the game is silent until it does");
+    trouble.stalled = true;
+  }
+  // A stalled device is looked at often, to tell of its return; one that plays, only when it would
+  // have stalled for long.
+  auto next = trouble.stalled ? now + answersAgainWithin / 2 : std::max(mixed + stallTold, now);
+  if (trouble.recovering) next = std::min(next, state.deadline);
+  changed.wait_until(lock, next);
+}
+
+void Mixer::Shared::finish(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   Mix_Quit();
   lock.lock();
@@ -212,73 +285,70 @@ void Mixer::Shared::keep() {
   changed.notify_all();
 }
 
-// Says when an opening takes too long, and takes a device that no longer asks for sound as lost.
-// It never touches SDL, and so never waits for it.
+// A device that the sound thread may have left open, and SDL's watch of its events, keep this to
+// the end of the process, when they end with it.
+void Mixer::Shared::letGo() {
+  static auto* const keptToTheEnd = new std::vector<std::shared_ptr<Shared>>;
+  static std::mutex keeping;
+  const std::scoped_lock lock{keeping};
+  keptToTheEnd->push_back(shared_from_this());
+}
+
+// Tells of an opening that takes too long. It never touches SDL, and so never waits for it.
 void Mixer::Shared::watch() {
   std::unique_lock lock{mutex};
   while (!quitting) {
-    const auto now = Clock::now();
-    if (device == Device::opening && !silent) {
-      if (now < since + answerWithin) {
-        changed.wait_until(lock, since + answerWithin);
+    if (state.phase == Phase::opening && !trouble.silent) {
+      if (Clock::now() < state.deadline) {
+        changed.wait_until(lock, state.deadline);
         continue;
       }
       say("No sound device, so the game is silent: it does not answer");
-      silent = true;
-    } else if (device == Device::open && !lost && !applying) {
-      const auto mixed = std::max(soundDevice->lastMixed(), since);
-      if (now < mixed + answerWithin) {
-        changed.wait_until(lock, mixed + answerWithin);
-        continue;
-      }
-      lost = true;
-      changed.notify_all();
+      trouble.silent = true;
     } else {
-      changed.wait_for(lock, answerWithin);
+      changed.wait(lock);
     }
   }
 }
 
 void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
-  device = Device::opening;
-  since = Clock::now();
-  lost = false;
+  state = {Phase::opening, Clock::now() + answerWithin};
   changed.notify_all();
   lock.unlock();
   const bool opened = soundDevice->open();
-  const std::string why = opened ? "" : SDL_GetError();
-  bool gone = false;
-  if (opened) {
-    deviceId = SoundDevice::openedId();
-    // SDL forgets its watches when its events end, as they do with the sound where no window
-    // keeps them.
-    SDL_DelEventWatch(heard, this);
-    SDL_AddEventWatch(heard, this);
-    // Gone before the watch began.
-    gone = deviceId == 0 || SDL_GetAudioDeviceStatus(deviceId) == SDL_AUDIO_STOPPED;
-  }
   lock.lock();
+  if (state.phase == Phase::abandoned) return;
   if (!opened) {
-    device = Device::closed;
-    if (!silent) say("No sound device, so the game is silent: " + why);
-    silent = true;
-    nextTry = Clock::now() + retryAfter;
+    state = {Phase::closed, Clock::now() + retryAfter};
+    if (!trouble.silent) {
+      say("No sound device, so the game is silent: " + std::string{SDL_GetError()});
+    }
+    trouble.silent = true;
     changed.notify_all();
     return;
   }
-  device = Device::open;
-  since = Clock::now();
-  lost = lost || gone;
+  state = {Phase::open, Clock::now() + steadyAfter};
+  lock.unlock();
+  deviceId = SoundDevice::openedId();
+  // SDL forgets its watches when its events end, as they do with the sound where no window keeps
+  // them.
+  SDL_DelEventWatch(heard, this);
+  SDL_AddEventWatch(heard, this);
+  // Gone before the watch began.
+  const bool gone = deviceId == 0 || SDL_GetAudioDeviceStatus(deviceId) == SDL_AUDIO_STOPPED;
+  lock.lock();
+  if (gone && state.phase == Phase::open) state.phase = Phase::lost;
+  if (state.phase != Phase::open) return;
   apply(lock, true);
-  if (silent && !failing) {
+  if (trouble.silent && !trouble.failing) {
     say("The sound device has opened, so the game has sound");
-    silent = false;
+    trouble.silent = false;
   }
 }
 
+// Leaves the device closed, to be opened again at once if anything can sound.
 void Mixer::Shared::closeDevice(std::unique_lock<std::mutex>& lock) {
-  device = Device::closing;
-  since = Clock::now();
+  state = {.phase = Phase::closing};
   changed.notify_all();
   lock.unlock();
   SDL_DelEventWatch(heard, this);
@@ -286,24 +356,25 @@ void Mixer::Shared::closeDevice(std::unique_lock<std::mutex>& lock) {
   release();
   soundDevice->close();
   lock.lock();
-  device = Device::closed;
-  since = Clock::now();
+  if (state.phase == Phase::abandoned) return;
+  state = {Phase::closed, Clock::now()};
+  trouble.stalled = false;  // and it is silent only while nothing could sound
   changed.notify_all();
 }
 
 void Mixer::Shared::loseDevice(std::unique_lock<std::mutex>& lock) {
-  const bool soon = recovering && Clock::now() - since < steadyAfter;
-  recovering = true;
-  if (!silent) say("Lost the sound device, so the game is silent until it can open one again");
-  silent = true;
+  const bool soon = trouble.recovering && Clock::now() < state.deadline;
+  trouble.recovering = true;
+  if (!trouble.silent) {
+    say("Lost the sound device, so the game is silent until it can open one again");
+  }
+  trouble.silent = true;
   closeDevice(lock);
-  if (soon) {
+  if (soon && state.phase == Phase::closed) {
     // Failing again and again: it is told once for the while, and tried less and less often.
-    failing = true;
-    nextTry = Clock::now() + backOff;
-    backOff = std::min<Clock::duration>(backOff * 2, longestRetry);
-  } else {
-    nextTry = Clock::now();
+    trouble.failing = true;
+    state.deadline = Clock::now() + trouble.backOff;
+    trouble.backOff = std::min<Clock::duration>(trouble.backOff * 2, longestRetry);
   }
 }
 
@@ -362,7 +433,7 @@ void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
     if (!file.empty()) {
       SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
       music = {source ? Mix_LoadMUS_RW(source, 1) : nullptr, Mix_FreeMusic};
-      if (!music) sayOnce(musicPath, Mix_GetError());
+      if (!music) sayOnce(musicPath, noSound);
     }
   }
 
@@ -390,14 +461,15 @@ void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
   SDL_UnlockAudioDevice(id);
 }
 
+// As the pictures are checked, and in the same words, but a sound that is not there is silent.
 std::filesystem::path Mixer::Shared::readableFile(const std::string& path) {
   std::filesystem::path file = assets / path;
-  if (!std::filesystem::is_regular_file(file)) {
-    sayOnce(path, "there is no such file");
+  if (const auto fault = assetFault(file)) {
+    sayOnce(path, "it is " + *fault);
     return {};
   }
   if (access(file.c_str(), R_OK) != 0) {
-    sayOnce(path, "it cannot be read");
+    sayOnce(path, "it is " + whyUnreachable(errno));
     return {};
   }
   return file;
@@ -424,7 +496,7 @@ void Mixer::Shared::loadChunk(const std::string& path) {
   SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
   chunks[path] = {source ? Mix_LoadWAV_RW(source, 0) : nullptr, Mix_FreeChunk};
   if (source) SDL_RWclose(source);
-  if (!chunks[path]) sayOnce(path, Mix_GetError());
+  if (!chunks[path]) sayOnce(path, noSound);
 }
 
 void Mixer::Shared::playChunk(const std::string& path) {
@@ -487,8 +559,7 @@ void Mixer::setMasterVolume(double volume) {
 
 bool Mixer::deviceOpen() const {
   const std::scoped_lock lock{shared_->mutex};
-  return shared_->device == Shared::Device::open && !shared_->lost && !shared_->applying &&
-         !shared_->pending();
+  return shared_->state.phase == Shared::Phase::open && !shared_->applying && !shared_->pending();
 }
 
 void Mixer::reset() {

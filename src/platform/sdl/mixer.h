@@ -14,8 +14,9 @@ namespace kingfall::sdl {
 // restarted), the game is silent, says so once, and tries again now and then; when one opens, the
 // game says so, loads its sounds again and goes on with the music where it would have reached.
 // While the master volume is 0 nothing can sound, so the device is closed and the sound server may
-// let it sleep. A sound that is missing or cannot be read stays silent, and is named on the
-// console once.
+// let it sleep. A sound server that only stops for a while (as under SIGSTOP) keeps the device,
+// whose sound goes on as soon as the server does. A sound that is missing, is no file or cannot be
+// read stays silent, and is named on the console once, in the words that name a picture.
 //
 // The device and SDL_mixer belong to a sound thread of their own: the game's calls only leave it
 // what the game wishes for and the effects to play, so that no frame ever waits for the device,
@@ -49,8 +50,11 @@ class Mixer : public Speaker {
   static constexpr std::chrono::milliseconds longestRetry{30000};
   // How late an effect may still sound that was played while the device was opening.
   static constexpr std::chrono::milliseconds latestEffect{250};
-  // A device that takes longer than this to open, or to ask for sound, is not answering.
+  // A device that takes longer than this to open is not answering.
   static constexpr std::chrono::milliseconds answerWithin{2000};
+  // An open device that asks for no sound for this long, as while its server is stopped, is told
+  // of, once; it has not gone, and plays again as soon as its server answers.
+  static constexpr std::chrono::milliseconds stallTold{10000};
   static constexpr std::chrono::milliseconds quitWithin{1000};
 
   struct Shared;

@@ -53,7 +53,7 @@ void SoundDevice::limitMix(void* device, Uint8* stream, int bytes) {
 
 bool SoundDevice::openMixer() {
   // SDL converts to whatever the device takes.
-  if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, bufferFrames) != 0) return false;
+  if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, bufferFrames) != 0 || !goOn()) return false;
   Mix_AllocateChannels(effectChannels);
   int frequency = 0;
   Uint16 format = 0;
@@ -65,27 +65,35 @@ bool SoundDevice::openMixer() {
   return true;
 }
 
+// Each call that a stopped sound server may hold up is followed by a look at whether the mixer has
+// abandoned the device meanwhile.
 bool SoundDevice::open() {
+  if (!goOn()) return false;
   // Each opening starts SDL's sound afresh, which then connects anew to a sound server that has
   // been restarted, or has started since, and looks for the drivers in the same order each time:
   // the player's SDL_AUDIODRIVER, or else SDL's own.
   if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (!goOn()) return false;
   if (tried_) quietenAlsa();
   tried_ = true;
-  const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer();
-  if (!opened) {
+  const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!goOn()) return false;
+  const bool opened = started && openMixer();
+  if (!opened && goOn()) {
     // Only what did start is ended: ending the sound where it never started would end SDL's
     // events, which the window still needs, along with it.
     const std::string why = SDL_GetError();
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetError("%s", why.c_str());
   }
-  return opened;
+  return opened && goOn();
 }
 
 void SoundDevice::close() {
+  if (!goOn()) return;
   Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
+  if (!goOn()) return;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -20,6 +20,10 @@ class SoundDevice {
   // sound server that has stopped can hold it up, or the closing, for as long as it is stopped.
   virtual bool open();
   virtual void close();
+  // From now on, neither opening nor closing calls SDL again: the call that holds them up returns
+  // into nothing more, and what it left open stays open to the end of the process. Any thread may
+  // call it, at once, without waiting for the one that opens or closes.
+  void abandon() { abandoned_ = true; }
 
   // SDL's number for the device while it is open, and 0 while it is not, or once SDL has found
   // it gone.
@@ -35,6 +39,9 @@ class SoundDevice {
   static void limitMix(void* device, unsigned char* stream, int bytes);
   bool openMixer();
 
+  bool goOn() const { return !abandoned_; }
+
+  std::atomic<bool> abandoned_{false};
   bool tried_ = false;
   bool floating_ = false;  // as the mix is, and then it is limited
   std::atomic<Clock::rep> lastMixed_{0};
