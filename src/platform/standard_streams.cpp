@@ -73,6 +73,14 @@ class Relay {
   // Puts the pipe in the place of the stream; false where there is no relay.
   bool take(int stream) const { return writing_ && dup2(writing_.get(), stream) == stream; }
 
+  // Whether what is written to the descriptor comes through this relay.
+  bool relays(int descriptor) const { return isSameFile(descriptor, writing_.get()); }
+
+  // Starts each of the game's own lines through the pipe, which goes in whole, so that the rest of
+  // a library's line that was cut short, as where the pipe was full for its second piece, is
+  // dropped rather than glued to it. No line has one of its own.
+  static constexpr char ownLine = '\x1e';
+
   // Hands on what the streams hold now, and stops; or, should that take longer than `bound`, as on
   // a machine that holds the thread up, leaves it to go on. Returns whether it stopped.
   bool finish(std::chrono::milliseconds bound) {
@@ -106,6 +114,11 @@ class Relay {
       ssize_t count = 0;
       while ((count = read(reading_.get(), buffer, sizeof buffer)) > 0) {
         for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
+          if (byte == ownLine) {
+            line.clear();
+            dropping = false;
+            continue;
+          }
           if (!dropping) line += byte;
           if (byte == '\n') {
             if (!dropping) hand(std::exchange(line, {}));
@@ -252,7 +265,11 @@ void settleStandardStreams() {
 
 void writeLine(int descriptor, std::string_view line) {
   if (stopsBackgroundWriters(descriptor)) return;
-  std::string whole{line};
+  const bool relayed =
+      std::any_of(relays().begin(), relays().end(),
+                  [descriptor](const auto& relay) { return relay->relays(descriptor); });
+  std::string whole = relayed ? std::string{Relay::ownLine} : std::string{};
+  whole += line;
   whole += '\n';
   // One line at a time from the game's threads, so that none takes the room that another counted
   // on. Each write here waits for nothing, but a regular file on a disk that does not answer could
