@@ -1,5 +1,6 @@
 #include "platform/leaving.h"
 
+#include <gmock/gmock.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
