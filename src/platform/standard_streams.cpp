@@ -204,14 +204,25 @@ bool stopsBackgroundWriters(int descriptor) {
   return foreground > 0 && foreground != getpgrp();
 }
 
+// Whether the mutex could be had within the bound. (A timed mutex's own timed lock is one that
+// the thread sanitizer cannot follow.)
+bool lockWithin(std::mutex& mutex, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!mutex.try_lock()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{1});
+  }
+  return true;
+}
+
 // How long the last lines may take to be handed on, as the process ends.
 constexpr std::chrono::milliseconds lastLinesBound{500};
 
 // From whichever thread ends the process first; one that comes later waits no longer than the
 // bound either, since the process ends all the same.
 void finishRelays() {
-  static std::timed_mutex finishing;
-  if (!finishing.try_lock_for(lastLinesBound)) return;
+  static std::mutex finishing;
+  if (!lockWithin(finishing, lastLinesBound)) return;
   const auto deadline = std::chrono::steady_clock::now() + lastLinesBound;
   for (const auto& relay : relays()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -224,7 +235,7 @@ void finishRelays() {
 // Where a line went in part, as the rest of a line that a library wrote may make it: its newline,
 // still to be written before the next line on that stream, so that the two are not glued.
 int cutShort = -1;
-std::timed_mutex writing;
+std::mutex writing;
 
 }  // namespace
 
@@ -274,7 +285,9 @@ void writeLine(int descriptor, std::string_view line) {
   // One line at a time from the game's threads, so that none takes the room that another counted
   // on. Each write here waits for nothing, but a regular file on a disk that does not answer could
   // hold one up, and the game's last line must not wait for it.
-  const std::unique_lock lock{writing, std::chrono::milliseconds{100}};
+  const std::unique_lock lock = lockWithin(writing, std::chrono::milliseconds{100})
+                                    ? std::unique_lock{writing, std::adopt_lock}
+                                    : std::unique_lock<std::mutex>{};
   if (lock.owns_lock() && cutShort >= 0 && isSameFile(cutShort, descriptor)) {
     if (write(descriptor, "\n", 1) != 1) return;
     cutShort = -1;
