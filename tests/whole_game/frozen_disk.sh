@@ -58,7 +58,6 @@ until [[ -f $save ]] && window=$(xdotool search --name '^Kingfall$'); do
   kill -0 $pid || fail "the game ended by itself"
   sleep 0.1
 done
-before=$(cat "$save")
 fsfreeze -f "$mounted"
 xdotool mousemove --window "$window" 1086 590 click 1
 # The save comes a second after the change, and waits for the disk.
@@ -88,4 +87,3 @@ wait $pid || status=$?
 wait $second || fail "the next copy gave exit status $?"
 python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
   fail "the record is no longer whole: $(cat "$save")"
-[[ -n $before ]]

@@ -170,6 +170,7 @@ Window::Window(Kind kind, const std::string& title, Size size, const std::filesy
 }
 
 Window::~Window() {
+  whenLost = {};
   forget(parts_->connection);
 }
 
