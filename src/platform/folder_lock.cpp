@@ -10,6 +10,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/leaving.h"
+
 namespace kingfall {
 namespace {
 
@@ -53,6 +55,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
     const int error = lock(*held);
     heldElsewhere_ = heldElsewhere_ || error == EWOULDBLOCK;
     if (error != 0) *held = Descriptor{};
+    unlockAsItLeaves(held->get());
   }
   if (heldElsewhere_ || itself_ || file_) return;
   if (faccessat(folder_.get(), ".", W_OK | X_OK, AT_EACCESS) == 0) {
@@ -62,6 +65,11 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
     cannotLock_ =
         "neither the folder nor " + (folder / ".lock").string() + " can be locked (" + why + ")";
   }
+}
+
+FolderLock::~FolderLock() {
+  forget(itself_.get());
+  forget(file_.get());
 }
 
 bool FolderLock::isAt(const std::filesystem::path& folder) const {

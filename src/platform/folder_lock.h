@@ -20,7 +20,7 @@ class FolderLock {
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
   FolderLock& operator=(FolderLock&&) = delete;
-  ~FolderLock() = default;
+  ~FolderLock();
 
   // Whether another process held the folder already, so that this one must leave it alone.
   bool heldElsewhere() const { return heldElsewhere_; }

@@ -10,12 +10,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -69,13 +73,26 @@ class Relay {
   // Puts the pipe in the place of the stream; false where there is no relay.
   bool take(int stream) const { return writing_ && dup2(writing_.get(), stream) == stream; }
 
-  // Hands on what the streams hold now, and stops.
-  void finish() {
+  // Whether what is written to the descriptor comes through this relay.
+  bool relays(int descriptor) const { return isSameFile(descriptor, writing_.get()); }
+
+  // Starts each of the game's own lines through the pipe, which goes in whole, so that the rest of
+  // a library's line that was cut short, as where the pipe was full for its second piece, is
+  // dropped rather than glued to it. No line has one of its own.
+  static constexpr char ownLine = '\x1e';
+
+  // Hands on what the streams hold now, and stops; or, should that take longer than `bound`, as on
+  // a machine that holds the thread up, leaves it to go on. Returns whether it stopped.
+  bool finish(std::chrono::milliseconds bound) {
     // A copy of the process that forked has no thread of the relay's.
-    if (!thread_.joinable() || getpid() != owner_) return;
+    if (!thread_.joinable() || getpid() != owner_) return true;
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeUp_.get(), &one, sizeof one);
+    std::unique_lock lock{mutex_};
+    if (!ended_.wait_for(lock, bound, [this] { return over_; })) return false;
+    lock.unlock();
     thread_.join();
+    return true;
   }
 
  private:
@@ -97,6 +114,11 @@ class Relay {
       ssize_t count = 0;
       while ((count = read(reading_.get(), buffer, sizeof buffer)) > 0) {
         for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
+          if (byte == ownLine) {
+            line.clear();
+            dropping = false;
+            continue;
+          }
           if (!dropping) line += byte;
           if (byte == '\n') {
             if (!dropping) hand(std::exchange(line, {}));
@@ -112,6 +134,9 @@ class Relay {
     }
     if (!unsent_.empty()) sendRest();
     if (!line.empty()) hand(line);
+    const std::lock_guard lock{mutex_};
+    over_ = true;
+    ended_.notify_all();
   }
 
   // A stream socket may take a line in part; the rest goes first, and whatever comes before it
@@ -140,6 +165,9 @@ class Relay {
   Descriptor writing_;
   bool byMessage_ = false;
   std::string unsent_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool over_ = false;
   std::thread thread_;
 };
 
@@ -149,14 +177,22 @@ std::vector<std::unique_ptr<Relay>>& relays() {
   return all;
 }
 
-// Whether a pipe has room for so many bytes; true of anything else.
+// Whether a pipe has room for so many bytes; true of anything else. A pipe holds what it is given
+// in pages, and a write that does not fit in the last page's rest starts a page of its own, so it
+// may hold far fewer bytes than its size. Of any two pages one after the other, though, those that
+// were written hold more than a page between them, and all but the first, which may have been read
+// in part, were; so what the pipe holds takes at most one page for the first and two for every page
+// of bytes more. One page more is left for a line that a library puts in meanwhile.
 bool hasRoomFor(int descriptor, std::size_t bytes) {
   struct stat info {};
   if (fstat(descriptor, &info) != 0 || !S_ISFIFO(info.st_mode)) return true;
+  const long page = sysconf(_SC_PAGESIZE);
   const int size = fcntl(descriptor, F_GETPIPE_SZ);
   int held = 0;
-  return size >= 0 && ioctl(descriptor, FIONREAD, &held) == 0 &&
-         bytes <= static_cast<std::size_t>(size - held);
+  if (page <= 0 || size < 0 || ioctl(descriptor, FIONREAD, &held) != 0) return false;
+  const long pages = size / page;
+  const long taken = held == 0 ? 0 : 1 + 2 * ((held + page - 1) / page);
+  return static_cast<long>(bytes) <= (pages - taken - 1) * page;
 }
 
 // Whether the descriptor is a terminal that would stop this process for writing to it, were the
@@ -168,9 +204,38 @@ bool stopsBackgroundWriters(int descriptor) {
   return foreground > 0 && foreground != getpgrp();
 }
 
-void finishRelays() {
-  for (const auto& relay : relays()) relay->finish();
+// Whether the mutex could be had within the bound. (A timed mutex's own timed lock is one that
+// the thread sanitizer cannot follow.)
+bool lockWithin(std::mutex& mutex, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!mutex.try_lock()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{1});
+  }
+  return true;
 }
+
+// How long the last lines may take to be handed on, as the process ends.
+constexpr std::chrono::milliseconds lastLinesBound{500};
+
+// From whichever thread ends the process first; one that comes later waits no longer than the
+// bound either, since the process ends all the same.
+void finishRelays() {
+  static std::mutex finishing;
+  if (!lockWithin(finishing, lastLinesBound)) return;
+  const auto deadline = std::chrono::steady_clock::now() + lastLinesBound;
+  for (const auto& relay : relays()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!relay->finish(std::max(left, std::chrono::milliseconds{0}))) break;
+  }
+  finishing.unlock();
+}
+
+// Where a line went in part, as the rest of a line that a library wrote may make it: its newline,
+// still to be written before the next line on that stream, so that the two are not glued.
+int cutShort = -1;
+std::mutex writing;
 
 }  // namespace
 
@@ -211,15 +276,37 @@ void settleStandardStreams() {
 
 void writeLine(int descriptor, std::string_view line) {
   if (stopsBackgroundWriters(descriptor)) return;
-  std::string whole{line};
+  const bool relayed =
+      std::any_of(relays().begin(), relays().end(),
+                  [descriptor](const auto& relay) { return relay->relays(descriptor); });
+  std::string whole = relayed ? std::string{Relay::ownLine} : std::string{};
+  whole += line;
   whole += '\n';
+  // One line at a time from the game's threads, so that none takes the room that another counted
+  // on. Each write here waits for nothing, but a regular file on a disk that does not answer could
+  // hold one up, and the game's last line must not wait for it.
+  const std::unique_lock lock = lockWithin(writing, std::chrono::milliseconds{100})
+                                    ? std::unique_lock{writing, std::adopt_lock}
+                                    : std::unique_lock<std::mutex>{};
+  if (lock.owns_lock() && cutShort >= 0 && isSameFile(cutShort, descriptor)) {
+    if (write(descriptor, "\n", 1) != 1) return;
+    cutShort = -1;
+  }
   // A stream that waits says here whether it has room. A pipe takes a line of up to a page whole or
   // not at all.
   pollfd stream{.fd = descriptor, .events = POLLOUT, .revents = 0};
   if (poll(&stream, 1, 0) != 1 || (stream.revents & POLLOUT) == 0) return;
   // A longer one it would take in part, as far as it has room.
   if (whole.size() > PIPE_BUF && !hasRoomFor(descriptor, whole.size())) return;
-  [[maybe_unused]] const ssize_t written = write(descriptor, whole.data(), whole.size());
+  const ssize_t written = write(descriptor, whole.data(), whole.size());
+  if (written > 0 && static_cast<std::size_t>(written) < whole.size() &&
+      write(descriptor, "\n", 1) != 1 && lock.owns_lock()) {
+    cutShort = descriptor;
+  }
+}
+
+void handOnTheLastLines() {
+  finishRelays();
 }
 
 }  // namespace kingfall

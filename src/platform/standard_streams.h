@@ -19,4 +19,9 @@ void settleStandardStreams();
 // once; else drops it. Never waits, from whichever thread.
 void writeLine(int descriptor, std::string_view line);
 
+// Hands on the lines that the relays still hold, for a process that is about to end without
+// exit's own tidying up, as by _exit; within half a second at most. Once it returns, nothing more
+// written to a socket reaches it.
+void handOnTheLastLines();
+
 }  // namespace kingfall

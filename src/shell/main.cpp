@@ -12,9 +12,12 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/ending_signals.h"
 #include "platform/folder_lock.h"
 #include "platform/folders.h"
+#include "platform/leaving.h"
 #include "platform/picture_list.h"
+#include "platform/record.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/system_font.h"
@@ -41,7 +44,7 @@ void tellThePlayer(const std::string& text) {
 // signal has ended the game, nobody may be there to close a box.
 void tellThePlayer(kingfall::sdl::Window& window, const std::string& text) {
   sayOnStandardError(text);
-  if (kingfall::sdl::endingSignal() == 0) window.tell("Kingfall", text);
+  if (kingfall::endingSignal() == 0) window.tell("Kingfall", text);
 }
 
 int refuse(const std::string& text) {
@@ -66,15 +69,31 @@ int refuseUnlockedFolder(const std::filesystem::path& documents, const kingfall:
 // Whoever sent the signal, a desktop logging out or a terminal that closed, will not wait for a
 // disk that has stalled; nor may the game, though on a quit of the player's own it waits as long as
 // the last save takes. Leaving in the midst of a save costs only what it would have written, as a
-// kill would: the file that it replaces stays whole.
+// kill would: the file that it replaces stays whole. The game then ends by the signal, as it would
+// have without a save to make, so that whoever sent it knows.
 void leaveSoonAfter(int signal) {
-  std::thread{[signal] {
-    std::this_thread::sleep_for(std::chrono::seconds{3});
-    sayOnStandardError("The game had not ended 3 seconds after SIG" +
-                       std::string{sigabbrev_np(signal)} +
-                       ", and leaves without waiting further: what it had not yet saved is lost.");
-    _exit(128 + signal);
-  }}.detach();
+  kingfall::leaveAfter(
+      std::chrono::seconds{3},
+      "kingfall: The game had not ended 3 seconds after SIG" + std::string{sigabbrev_np(signal)} +
+          ", and leaves without waiting further: what it had not yet saved is lost.",
+      {.signal = signal});
+}
+
+// Nothing can be shown or played any more once the display has gone, as when its server ended or
+// killed the window, nor will anyone be there to wait for the disk.
+[[noreturn]] void leaveWithoutADisplay() {
+  sayOnStandardError("The display has gone, so the game ends.");
+  kingfall::leave({.status = EXIT_FAILURE});
+}
+
+[[noreturn]] void saveAndLeaveWithoutADisplay(kingfall::Record& record) {
+  sayOnStandardError("The display has gone, so the game saves what you played and ends.");
+  kingfall::leaveAfter(std::chrono::seconds{3},
+                       "kingfall: The game had not ended 3 seconds after the display went, and "
+                       "leaves without waiting further: what it had not yet saved is lost.",
+                       {.status = EXIT_FAILURE});
+  record.flush();
+  kingfall::leave({.status = EXIT_FAILURE});
 }
 
 // What `--help` prints. The manual page tells the rest.
@@ -129,26 +148,36 @@ int main(int argc, char** argv) try {
   }
   if (lock && !lock->cannotLock().empty()) return refuseUnlockedFolder(*documents, *lock);
   const sdl::SystemFont font;
-  sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font, console};
-  window.setIcon(assets / windowIcon);
-  sdl::Mixer mixer{assets, console};
+  int signal = 0;
+  {
+    sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font, console};
+    window.whenTheDisplayIsLost(leaveWithoutADisplay);
+    window.setIcon(assets / windowIcon);
+    sdl::Mixer mixer{assets, console};
 
-  Game game{{.device = {"desktop", window.pixels()},
-             .documents = documents,
-             .seed = std::random_device{}(),
-             .speaker = mixer,
-             .font = font,
-             .console = console,
-             .notice = [&window](const SaveTrouble& trouble) {
-               tellThePlayer(window, wordsFor(trouble));
-             }}};
-  game.start();
-  window.run(game.runtime());
-  const int signal = sdl::endingSignal();
-  if (signal != 0) leaveSoonAfter(signal);
-  // Having saved, as on any other quit: a hang-up ends the game with the status that it gives
-  // before the window too.
-  return signal == SIGHUP ? 128 + SIGHUP : EXIT_SUCCESS;
+    Game game{{.device = {"desktop", window.pixels()},
+               .documents = documents,
+               .seed = std::random_device{}(),
+               .speaker = mixer,
+               .font = font,
+               .console = console,
+               .notice = [&window](const SaveTrouble& trouble) {
+                 tellThePlayer(window, wordsFor(trouble));
+               }}};
+    // Only while it plays: once the game is over, whatever it had is saved or being saved.
+    struct Playing {
+      sdl::Window& window;
+      ~Playing() { window.whenTheDisplayIsLost(leaveWithoutADisplay); }
+    } const playing{window};
+    window.whenTheDisplayIsLost([&game] { saveAndLeaveWithoutADisplay(game.runtime().data); });
+    game.start();
+    window.run(game.runtime());
+    signal = endingSignal();
+    if (signal != 0) leaveSoonAfter(signal);
+  }
+  // Having saved, as on any other quit.
+  if (signal != 0) leave({.signal = signal});
+  return EXIT_SUCCESS;
 } catch (const kingfall::sdl::NoDisplay& error) {
   sayOnStandardError(error.what());  // and there is nowhere else
   return EXIT_FAILURE;

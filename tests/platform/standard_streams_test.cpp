@@ -100,6 +100,58 @@ TEST(StandardStreams, ThatAreFullDropWholeLinesAndHoldUpNoWriter) {
   EXPECT_EQ(said, "");
 }
 
+// A pipe holds pages: lines that filled pages part way, or a first page read in part, leave it
+// less room than its bytes say. A longer line than a page goes in whole or not at all.
+TEST(StandardStreams, OnAPipeALongLineGoesInWholeOrNotAtAll) {
+  struct Case {
+    const char* pipe;
+    std::vector<std::size_t> lines;  // of filler, each a write of its own, newline and all
+    std::size_t readOut;             // then read out of it
+    std::size_t longLine;
+    bool goesIn;
+  };
+  const long page = sysconf(_SC_PAGESIZE);
+  const std::size_t pageSize = static_cast<std::size_t>(page);
+  std::vector<std::size_t> fourteenPages(14, pageSize);
+  fourteenPages.push_back(100);
+  for (const auto& [pipe, lines, readOut, longLine, goesIn] : {
+           Case{"empty", {}, 0, 10000, true},
+           Case{"fourteen pages and a hundred bytes, a page of it read", fourteenPages,
+                pageSize - 100, 10000, false},
+           Case{"ten lines that each fill half a page", std::vector<std::size_t>(10, 2100), 0,
+                30000, false},
+       }) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, 16 * page);
+    for (const std::size_t size : lines) {
+      const std::string filler = std::string(size - 1, 'x') + '\n';
+      ASSERT_EQ(write(ends[1], filler.data(), filler.size()), static_cast<ssize_t>(size)) << pipe;
+    }
+    std::vector<char> buffer(1 << 17);
+    if (readOut > 0) ASSERT_EQ(read(ends[0], buffer.data(), readOut), readOut) << pipe;
+    const std::string line(longLine, 'y');
+    writeLine(ends[1], line);
+    writeLine(ends[1], "a console line");
+
+    std::string held;
+    for (ssize_t count; (count = read(ends[0], buffer.data(), buffer.size())) > 0;) {
+      held.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    close(ends[0]);
+    close(ends[1]);
+    std::istringstream read{held};
+    bool found = false;
+    for (std::string got; std::getline(read, got);) {
+      found = found || got == line;
+      EXPECT_TRUE(got.find_first_not_of('x') == std::string::npos || got == line ||
+                  got == "a console line")
+          << pipe << ": a line was broken: " << got.substr(0, 20) << "... of " << got.size();
+    }
+    EXPECT_EQ(found, goesIn) << pipe;
+  }
+}
+
 // A game started in the background from a terminal that stops its background jobs when they write,
 // as `stty tostop` makes it, and one brought to the foreground.
 TEST(StandardStreams, OnATerminalThatStopsBackgroundWritersDropTheGamesLinesThere) {

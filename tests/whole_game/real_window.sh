@@ -23,6 +23,9 @@ fail() {
 # reading when the pipe was full. This script is that reader, and never reads; when it ends, a
 # game stuck on the pipe is let go.
 to_console() { exec "$game" >"$work/console"; }
+# The shell starts what it runs in the background ignoring INT, which a game started from a
+# terminal would not be.
+interruptible_to_console() { exec env --default-signal=INT "$game" >"$work/console"; }
 streams_closed() { exec "$game" <&- >&- 2>&-; }
 reader_gone() { exec "$game" > >(true); }
 mkfifo "$work/full"
@@ -57,7 +60,9 @@ await_menu() {
   window=$(xdotool search --name '^Kingfall$')
 }
 
+# A signal ends the game by that signal once it has saved, as the shell sees it: $ends_with.
 mute_then() {
+  local status=0
   rm -f "$save"
   "$1" &
   pid=$!
@@ -67,7 +72,8 @@ mute_then() {
   # Long enough for the click to count, and sooner than the record would save itself.
   sleep 0.6
   "$@"
-  status_at_end $pid || fail "$1 gave exit status $?"
+  status_at_end $pid || status=$?
+  ((status == ${ends_with:-0})) || fail "$1 gave exit status $status"
   grep -q '"volume": 0' "$save" || fail "the change was not saved on $1"
 }
 
@@ -182,10 +188,12 @@ refuses_in_a_box() {
 }
 
 SDL_AUDIODRIVER=dummy mute_then to_console close_window
-SDL_AUDIODRIVER=none mute_then to_console terminate
+ends_with=143 SDL_AUDIODRIVER=none mute_then to_console terminate
 grep -q "No sound device" "$work/console" || fail "no word of the missing sound device"
 # Without a sound device it writes a line at once, into whatever its output is.
-SDL_AUDIODRIVER=none mute_then streams_closed terminate
+ends_with=143 SDL_AUDIODRIVER=none mute_then streams_closed terminate
+interrupt() { kill -INT $pid; }
+ends_with=130 SDL_AUDIODRIVER=none mute_then interruptible_to_console interrupt
 SDL_AUDIODRIVER=none mute_then reader_gone close_window
 # Its first line comes at the sound's start without a device, and at the menu's with one.
 SDL_AUDIODRIVER=none mute_then output_full close_window

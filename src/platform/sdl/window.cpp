@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -9,11 +11,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "platform/ending_signals.h"
+#include "platform/leaving.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/message_box.h"
@@ -29,41 +34,25 @@ namespace {
 // After a longer stall the game goes on from where it was, rather than racing ahead unseen.
 constexpr int mostFramesAtOnce = 4;
 
-std::atomic<int> endedBy{0};
+// What the game does should its connection to the display break while the window lives.
+std::function<void()> whenLost;
+std::atomic<bool> lostElsewhere{false};
+std::atomic<std::thread::id> lostOn;  // the thread that runs the window, which acts on the loss
 
-// While it lives, the signals by which a desktop, a terminal or a user asks the game to end end
-// the window's run, as closing it does, so that the game saves first; those that the process was
-// started ignoring stay ignored. SDL's own handlers would turn them into a request to quit that a
-// box could not tell from the player's, and would take HUP for no such request.
-class EndingSignals {
- public:
-  EndingSignals() {
-    endedBy = 0;  // a signal that ended an earlier window's run ends none of this one's
-    struct sigaction ending {};
-    ending.sa_handler = [](int signal) { endedBy = signal; };
-    ending.sa_flags = SA_RESTART;
-    sigfillset(&ending.sa_mask);
-    for (auto& [signal, before, caught] : signals_) {
-      sigaction(signal, nullptr, &before);
-      caught = before.sa_handler != SIG_IGN && sigaction(signal, &ending, nullptr) == 0;
-    }
+// Xlib ends the process once this returns, however it was told to end, and nothing that it had
+// drawn or was to draw can go anywhere: so this never returns. A thread that found the connection
+// broken while another plays leaves the loss to that one, which finds it at its next turn, or at
+// its next call to Xlib; should it be held up, as by Xlib's own lock, the game leaves without it.
+int onBrokenConnection(Display* /*display*/) {
+  if (std::this_thread::get_id() == lostOn.load()) {
+    if (whenLost) whenLost();
+    leave({.status = EXIT_FAILURE});
   }
-  EndingSignals(const EndingSignals&) = delete;
-  EndingSignals& operator=(const EndingSignals&) = delete;
-  ~EndingSignals() {
-    for (const auto& [signal, before, caught] : signals_) {
-      if (caught) sigaction(signal, &before, nullptr);
-    }
+  if (!lostElsewhere.exchange(true)) {
+    leaveAfter(std::chrono::seconds{3}, {}, {.status = EXIT_FAILURE});
   }
-
- private:
-  struct Ending {
-    int signal;
-    struct sigaction before;
-    bool caught;
-  };
-  std::array<Ending, 3> signals_{{{SIGTERM, {}, false}, {SIGINT, {}, false}, {SIGHUP, {}, false}}};
-};
+  for (;;) pause();
+}
 
 class Video {
  public:
@@ -94,7 +83,7 @@ class Video {
   ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
  private:
-  std::optional<EndingSignals> signals_;
+  std::optional<kingfall::EndingSignals> signals_;
 };
 
 SDL_Window* openWindow(Window::Kind kind, const std::string& title, Size size) {
@@ -121,11 +110,17 @@ unsigned long x11Id(SDL_Window& window) {
   return system.info.x11.window;
 }
 
-}  // namespace
-
-int endingSignal() {
-  return endedBy;
+// The X11 display that the window is on, or none.
+Display* x11Display(SDL_Window& window) {
+  SDL_SysWMinfo system{};
+  SDL_VERSION(&system.version);
+  if (SDL_GetWindowWMInfo(&window, &system) != SDL_TRUE || system.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return system.info.x11.display;
 }
+
+}  // namespace
 
 void nameWindowsAfter(const std::string& entry) {
   // SDL reads these as video starts. Without them it would take the program's file name.
@@ -158,15 +153,30 @@ struct Window::Parts {
   bool running = false;
   std::optional<MessageBox> box;
   std::deque<std::pair<std::string, std::string>> toTell;
+  int connection = -1;  // to the X11 display
 };
 
 Window::Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
                const SystemFont& font, Console console)
     : parts_(std::make_unique<Parts>(kind, title, size, assets, font, std::move(console))) {
+  if (Display* const display = x11Display(*parts_->window)) {
+    // Set once SDL has set its own.
+    XSetIOErrorHandler(onBrokenConnection);
+    parts_->connection = ConnectionNumber(display);
+    shutAsItLeaves(parts_->connection);
+  }
+  lostOn = std::this_thread::get_id();
   SDL_ShowWindow(parts_->window.get());
 }
 
-Window::~Window() = default;
+Window::~Window() {
+  whenLost = {};
+  forget(parts_->connection);
+}
+
+void Window::whenTheDisplayIsLost(std::function<void()> act) {
+  whenLost = std::move(act);
+}
 
 Size Window::pixels() const {
   int width = 0;
@@ -184,7 +194,7 @@ void Window::tell(const std::string& title, const std::string& text) {
   if (parts_->running) {
     parts_->toTell.emplace_back(title, text);
   } else {
-    showMessageBox(title, text, [] { return endingSignal() != 0; });
+    showMessageBox(title, text, [] { return kingfall::endingSignal() != 0; });
   }
 }
 
@@ -206,7 +216,8 @@ void Window::run(Runtime& runtime) {
 
   parts_->running = true;
   auto due = Clock::now();
-  while (endingSignal() == 0 && takeEvents(runtime)) {
+  while (kingfall::endingSignal() == 0 && takeEvents(runtime)) {
+    if (lostElsewhere && whenLost) whenLost();
     // The game holds still under a box, as under the pause panel, and goes on from where it was.
     if (boxShown()) {
       showFrame(runtime);

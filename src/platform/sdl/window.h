@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,13 +23,10 @@ struct NoDisplay : std::runtime_error {
 // user has set stands. To be called before anything else starts a thread.
 void nameWindowsAfter(const std::string& entry);
 
-// The signal, TERM, INT or HUP, by which the process was told to end while a window on the desktop
-// was open; 0 if none was. Such a window then ends its run, as when it is closed. Signals that the
-// process was started ignoring stay ignored.
-int endingSignal();
-
 // Where the runtime is drawn, and where its touches come from. Throws if it cannot be opened. A
 // picture that cannot be decoded is drawn as nothing, and named on the console.
+//
+// On the desktop, TERM, INT and HUP end its run, as closing it does (see EndingSignals).
 class Window {
  public:
   enum class Kind {
@@ -44,6 +42,12 @@ class Window {
   ~Window();
 
   Size pixels() const;
+
+  // What the game does should its connection to the display break, as when the display's server
+  // ends or kills the window: at once, from the thread that found it so, and never to return, since
+  // nothing can go on with a connection that Xlib ends the process for. Where it is not set, or
+  // returns, the process ends with status 1 three seconds after the loss, at most.
+  void whenTheDisplayIsLost(std::function<void()> act);
 
   // The picture that the desktop shows for the window. Without it, it shows one of its own.
   void setIcon(const std::filesystem::path& file);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <csignal>
+
+namespace kingfall {
+
+// While it lives, the signals by which a desktop, a terminal or a user asks the game to end, TERM,
+// INT and HUP, are only taken note of, so that the game can save before it ends; those that the
+// process was started ignoring stay ignored. One at a time.
+class EndingSignals {
+ public:
+  EndingSignals();
+  EndingSignals(const EndingSignals&) = delete;
+  EndingSignals& operator=(const EndingSignals&) = delete;
+  // Puts back what the signals did before.
+  ~EndingSignals();
+
+ private:
+  struct Ending {
+    int signal;
+    struct sigaction before;
+    bool caught;
+  };
+  std::array<Ending, 3> signals_{{{SIGTERM, {}, false}, {SIGINT, {}, false}, {SIGHUP, {}, false}}};
+};
+
+// The signal by which the process was told to end while EndingSignals lived; 0 if none was.
+int endingSignal();
+
+}  // namespace kingfall
