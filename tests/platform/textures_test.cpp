@@ -212,9 +212,9 @@ TEST(ChoosingFiles, TakesTheSmallestThatHasAsManyPixelsAsItCovers) {
   for (const auto& [path, drawn, texels] : std::vector<std::tuple<std::string, Size, Size>>{
            {king, {46, 72}, {46, 72}},
            {king, {23, 36}, {46, 72}},
-           {king, {46, 73}, {46, 72}},  // a pixel short of its box is near enough
+           {king, {48, 75}, {46, 72}},  // a unit or so short of its box is near enough
            {king, {81, 129}, {92, 144}},
-           {king, {92, 147}, {184, 288}},
+           {king, {97, 152}, {184, 288}},
            {king, {102, 162}, {184, 288}},
            {king, {400, 600}, {184, 288}},
            {sky, {7168, 1280}, {512, 128}}}) {

@@ -22,9 +22,10 @@ namespace {
 // Few, because each holds on to freed memory in a heap of its own.
 constexpr std::size_t decodingThreads = 3;
 
-// A picture a pixel or so short of its box, as a king of 72 rows in a box of 73, is not worth a
-// file with four times the memory.
-constexpr double slack = 1.02;
+// A picture a unit or so short of its box, as a sword 25 wide in a box of 26 or a king of 72 rows
+// in a box of 73, is not worth a file with four times the memory: no eye tells it from one that
+// fits.
+constexpr double slack = 1.05;
 
 // The rows and columns that are not wholly clear, with one more either side for the filter to
 // blend into.
