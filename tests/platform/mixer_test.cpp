@@ -562,6 +562,7 @@ TEST(Mixer, CallsSDLNoMoreOnceItStopsWaitingAtTheEndForAnOpening) {
   const auto& control = standIn.control;
   control->held = true;  // as by a sound server that has stopped
   Lines console;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // as the window's video does
   {
     sdl::Mixer mixer{assets(), console.console(), standIn.device()};
     mixer.load(longEffect);
@@ -571,13 +572,14 @@ TEST(Mixer, CallsSDLNoMoreOnceItStopsWaitingAtTheEndForAnOpening) {
   }
   EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("No sound device"),
                                                   testing::HasSubstr("does not answer")));
-  // The server answers, after the game has stopped waiting for it; what the opening returns into
-  // neither opens SDL's sound, nor loads a sound, nor plays the music.
+  // The server answers, after the game has stopped waiting for it, as the window ends; what the
+  // opening returns into neither opens SDL's sound, nor loads a sound, nor plays the music.
   {
     const std::scoped_lock lock{control->mutex};
     control->held = false;
     control->changed.notify_all();
   }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
   ASSERT_TRUE(eventually(*control, [&] { return control->opened == 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds{300});
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
