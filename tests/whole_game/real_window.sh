@@ -408,8 +408,15 @@ killed_under_box() {
   local started process
   started=$(descendants $pid)
   kill -KILL $pid
-  sleep 1
-  for process in $started; do ended "$process" || fail "process $process outlived the game"; done
+  # The box learns of the game's end when its pipe closes; a loaded machine may take a while to
+  # run it, so what counts is that it goes, not how soon.
+  for tries in $(seq 300); do
+    local left=
+    for process in $started; do ended "$process" || left+=" $process"; done
+    [[ -z $left ]] && break
+    ((tries < 300)) || fail "process$left outlived the game by 30 s"
+    sleep 0.1
+  done
   box_gone "killing the game"
   rm "${save%/*}"
   mute_then to_console close_window
