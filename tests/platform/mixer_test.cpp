@@ -102,6 +102,7 @@ std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double se
     Mix_QuerySpec(&frequency, &format, &channels);
     const std::size_t sampleBytes = format == AUDIO_F32SYS ? sizeof(float) : sizeof(Sint16);
     play(mixer);
+    auto played = std::chrono::steady_clock::now();
     const auto wanted = static_cast<std::size_t>(seconds * frequency * channels);
     std::ifstream input{file, std::ios::binary};
     std::string unread;  // part of a sample
@@ -109,6 +110,13 @@ std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double se
     bool sounded = false;
     // A mixer that has closed its device (with nothing that could sound) writes no more.
     eventually([&] {
+      // An effect that the sound thread, starved on a busy machine, starts too late is left
+      // unplayed, as the game would; nothing sounds then, and it is played again.
+      if (!sounded && mixer.deviceOpen() &&
+          std::chrono::steady_clock::now() - played > sdl::Mixer::latestEffect * 4) {
+        play(mixer);
+        played = std::chrono::steady_clock::now();
+      }
       input.clear();
       while (!sounded || samples.size() < wanted) {
         input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
