@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/picture_list.h"
 #include "platform/sdl/message_box.h"
+#include "platform/sdl/message_box_program.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/system_font.h"
 #include "platform/sdl/window.h"
@@ -29,21 +30,22 @@ void sayOnStandardError(const std::string& text) {
 }
 
 // Whoever started the game from the desktop's menus sees no console, so a box says it too: what
-// ends the game, and what becomes of their progress when it is not being saved.
-void tellThePlayer(const std::string& text) {
+// ends the game, and what becomes of their progress when it is not being saved. This one waits
+// until the box is closed.
+void tellThePlayerAndWait(const std::string& text) {
   sayOnStandardError(text);
   kingfall::sdl::showMessageBox("Kingfall", text);
 }
 
-// As the game plays, in a box over its window, while it goes on answering the window. Once a
-// signal has ended the game, nobody may be there to close a box.
-void tellThePlayer(kingfall::sdl::Window& window, const std::string& text) {
+// As the game plays: the box is queued over its window, which goes on answering meanwhile (see
+// Window::tell). Once a signal has ended the game, nobody may be there to close a box.
+void queueForThePlayer(kingfall::sdl::Window& window, const std::string& text) {
   sayOnStandardError(text);
   if (kingfall::sdl::endingSignal() == 0) window.tell("Kingfall", text);
 }
 
 int refuse(const std::string& text) {
-  tellThePlayer(text);
+  tellThePlayerAndWait(text);
   return EXIT_FAILURE;
 }
 
@@ -105,7 +107,7 @@ int main(int argc, char** argv) try {
              .font = font,
              .console = console,
              .notice = [&window](const SaveTrouble& trouble) {
-               tellThePlayer(window, wordsFor(trouble));
+               queueForThePlayer(window, wordsFor(trouble));
              }}};
   game.start();
   window.run(game.runtime());
