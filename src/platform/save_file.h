@@ -33,8 +33,11 @@ struct SaveOutcome {
 // another copy of the game, or anyone else, may write without losing it to this one.
 class SaveFile {
  public:
-  // Without a path there is nowhere to save: nothing is read, and nothing written.
-  SaveFile(std::optional<std::filesystem::path> path, Console console);
+  // Without a path there is nowhere to save: nothing is read, and nothing written. The record is
+  // read from and saved into `locked`, the folder as this process locked it, for as long as that
+  // stays at the path; without it, into the folder at the path as this is made.
+  SaveFile(std::optional<std::filesystem::path> path, Console console,
+           const FolderLock* locked = nullptr);
 
   // Empty if there is no file. A file that makes no sense, or whose values are not all numbers, is
   // put aside under another name before it is saved over. A file that is there but may not be
@@ -47,10 +50,19 @@ class SaveFile {
   // refused, and the folder let go.
   SaveOutcome write(const Fields& fields);
 
+  // A file in the folder that the record is saved in.
+  struct Place;
+
  private:
+  // The record in the folder that is ours now.
+  Place record() const;
   SaveOutcome refuse(std::string why);
   void putAside(const std::string& why);
   void letGoOfOwn();
+  // Why a save may not replace `there`, the file now at the path, as where another has taken its
+  // place or written over it since this last read or wrote it; none where it may, or where there is
+  // none. Throws where it cannot be read.
+  std::optional<std::string> whyNotOurs(const Descriptor& there) const;
   // Whether the file held open is still as this last read or wrote it; throws where it cannot be
   // read.
   bool ownIsAsItWas() const;

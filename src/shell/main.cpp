@@ -102,6 +102,7 @@ int main(int argc, char** argv) try {
 
   Game game{{.device = {"desktop", window.pixels()},
              .documents = documents,
+             .documentsLock = lock ? &*lock : nullptr,
              .seed = std::random_device{}(),
              .speaker = mixer,
              .font = font,

@@ -55,14 +55,16 @@ class FullDisk {
 
 class Saving : public testing::Test {
  protected:
-  SaveFile file() {
-    return {path, [this](const std::string& line) {
+  SaveFile file(const FolderLock* locked = nullptr) {
+    return {path,
+            [this](const std::string& line) {
               {
                 const std::lock_guard lock{consoleMutex};
                 console.push_back(line);
               }
               spoken.notify_all();
-            }};
+            },
+            locked};
   }
   Fields onDisk() { return file().read(); }
   // What the player is told, in a box in the game.
@@ -407,6 +409,26 @@ TEST_F(SavingInAFolderOfItsOwn, SavesAllItHasInTheFolderThatTakesItsPlaceAndLock
     fs::remove_all(saves);
     fs::remove_all(elsewhere);
   }
+}
+
+// The record is read from and saved into the folder that was locked, not whatever is at its path
+// by the time the record is made: one put in its place meanwhile is locked before anything is
+// saved in it, as one put there later would be.
+TEST_F(SavingInAFolderOfItsOwn, SavesInTheFolderThatWasLockedThoughAnotherTookItsPlaceSince) {
+  const FolderLock lock{saves};
+  ASSERT_FALSE(lock.heldElsewhere());
+  std::ofstream{path} << R"({"wins": 3})";
+  fs::rename(saves, elsewhere);
+  fs::create_directory(saves);
+  {
+    Record data{file(&lock)};
+    EXPECT_EQ(data.fields(), (Fields{{"wins", 3}}));
+    data.set("music", 0);
+    data.flush();
+    EXPECT_TRUE(FolderLock{saves}.heldElsewhere()) << "a second copy would be let in beside it";
+    EXPECT_EQ(onDisk(), (Fields{{"music", 0}, {"wins", 3}}));
+  }
+  EXPECT_THAT(console, IsEmpty());
 }
 
 TEST_F(SavingInAFolderOfItsOwn, SavesNothingMoreOnceAnotherCopyHasTheFolderAndSaysSoOnce) {
