@@ -267,7 +267,8 @@ Fields SaveFile::read() {
   }
 
   try {
-    putAside(*asideBecause_);
+    const std::string why = *asideBecause_;
+    if (auto kept = putAside(why)) setAsideOnReading_ = SetAside{why, std::move(*kept)};
   } catch (const std::system_error& failure) {
     console_("Cannot read " + path_->string() + ", nor put it aside: " + failure.what());
   }
@@ -363,8 +364,9 @@ bool SaveFile::ownIsAsItWas() const {
   return digestOf(bytesOf(own_, ownWas_->size, *path_)) == *ownWas_->digest;
 }
 
-void SaveFile::putAside(const std::string& why) {
+std::optional<fs::path> SaveFile::putAside(const std::string& why) {
   const Place damaged = record();
+  std::optional<fs::path> kept;
   if (isThere(damaged)) {
     std::optional<Place> aside;
     int number = 0;
@@ -377,8 +379,10 @@ void SaveFile::putAside(const std::string& why) {
     letGoOfOwn();
     console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
              aside->path.filename().string());
+    kept = aside->path;
   }
   asideBecause_.reset();
+  return kept;
 }
 
 }  // namespace kingfall

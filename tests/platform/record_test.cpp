@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "platform/folder_lock.h"
 #include "platform/random.h"
@@ -150,6 +151,38 @@ TEST_F(Saving, NeverOverwritesADamagedFile) {
     ASSERT_TRUE(fs::remove(aside));
   }
   EXPECT_EQ(contentOf(earlier), "from an earlier run");
+}
+
+// The player, who may see no console, is told at the first frame where what they had is kept, since
+// all their progress seems gone; but not of a record that was read in part.
+TEST_F(Saving, TellsThePlayerOnceWhereARecordThatMadeNoSenseIsKept) {
+  using enum SaveTrouble::Kind;
+  const std::string aside = path.string() + ".damaged-1";
+  const std::vector<std::tuple<std::string, std::function<void()>, std::vector<SaveTrouble>>>
+      records{
+          {"not JSON",
+           [&] { std::ofstream{path} << "not JSON"; },
+           {{damaged, "not a JSON object", aside}}},
+          {"a folder",
+           [&] { fs::create_directory(path); },
+           {{damaged, "not a regular file", aside}}},
+          {"some values not numbers",
+           [&] { std::ofstream{path} << R"({"wins": 3, "music": "on"})"; },
+           {}},
+      };
+  for (const auto& [what, make, expected] : records) {
+    make();
+    told.clear();
+    {
+      Record data{file(), Record::Writing::inTheCall, notice()};
+      EXPECT_THAT(told, IsEmpty()) << what << ": told before the first frame";
+      data.advance(framePeriod);
+      data.advance(framePeriod);
+      EXPECT_EQ(told, expected) << what;
+    }
+    fs::remove_all(path);
+    fs::remove_all(aside);
+  }
 }
 
 TEST_F(Saving, KeepsAsItWasReadAFileWhoseValuesAreNotAllNumbers) {

@@ -492,7 +492,35 @@ class_at_map() {
     fail "of $maps windows, some had no class as they were mapped"
 }
 
+# A progress file that makes no sense is kept aside, and the player is told so in a box over the
+# window as it opens, since all they had seems gone; the game then plays afresh.
+damaged_record() {
+  mkdir -p "${save%/*}"
+  echo "not a record" >"$save"
+  SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  window=
+  until [[ -n $window ]]; do
+    kill -0 $pid || fail "the game ended by itself"
+    sleep 0.1
+    for candidate in $(xdotool search --name '^Kingfall$'); do
+      is_dialog "$candidate" || window=$candidate
+    done
+  done
+  closes_box_saying "Your progress could not be read (not a JSON object). It is kept as $save.damaged-1,"
+  for tries in $(seq 300); do
+    [[ -f $save ]] && break
+    ((tries < 300)) || fail "the game saved nothing after the box of the damaged record"
+    sleep 0.1
+  done
+  [[ $(cat "$save.damaged-1") == "not a record" ]] || fail "the damaged record was not kept"
+  close_window
+  status_at_end $pid || fail "the game gave exit status $? after a damaged record"
+  rm "$save.damaged-1"
+}
+
 class_at_map
+damaged_record
 for closing in press_ok press_escape ask_to_close; do box_closed_by $closing; done
 window_closed_under_box
 killed_under_box
