@@ -76,8 +76,16 @@ bool FolderLock::isAt(const std::filesystem::path& folder) const {
   return isSameFolder(folder_, folder);
 }
 
-SaveFolder::SaveFolder(const std::filesystem::path& folder)
-    : path_(folder), first_(openFolder(folder)) {}
+SaveFolder::SaveFolder(const std::filesystem::path& folder, const FolderLock* locked)
+    : path_(folder),
+      first_(locked
+                 ? Descriptor{locked->folder() ? fcntl(locked->folder().get(), F_DUPFD_CLOEXEC, 0)
+                                               : -1}
+                 : openFolder(folder)) {}
+
+int SaveFolder::descriptor() const {
+  return taken_ ? taken_->folder().get() : first_.get();
+}
 
 std::optional<std::string> SaveFolder::whyNotOurs() {
   if (isSameFolder(first_, path_) || (taken_ && taken_->isAt(path_))) return std::nullopt;

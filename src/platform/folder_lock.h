@@ -29,6 +29,9 @@ class FolderLock {
   const std::string& cannotLock() const { return cannotLock_; }
   // Whether the folder at the path is still the one that this was taken on.
   bool isAt(const std::filesystem::path& folder) const;
+  // The folder that this was taken on, as it was opened, by which to find it again whatever is at
+  // its path by then; none where it could not be opened.
+  const Descriptor& folder() const { return folder_; }
 
  private:
   Descriptor folder_;  // only to know the folder by
@@ -42,12 +45,13 @@ class FolderLock {
 };
 
 // The folder that the saves of this copy go into, which no other copy may save into meanwhile. At
-// first it is the one at the path, which this process locked as it started, for as long as that
-// one stays there. Should it be deleted, moved away or replaced, the folder in its place is locked
-// here, unless another copy holds it already.
+// first it is `locked`, the one that this process locked as it started, for as long as that one
+// stays at the path; without it, the one at the path as this is made. Should it be deleted, moved
+// away or replaced, the folder in its place is locked here, unless another copy holds it already,
+// and is the one saved into from then on, found by the lock's descriptor and not by its path.
 class SaveFolder {
  public:
-  explicit SaveFolder(const std::filesystem::path& folder);
+  explicit SaveFolder(const std::filesystem::path& folder, const FolderLock* locked = nullptr);
   SaveFolder(SaveFolder&& other) noexcept = default;
   SaveFolder(const SaveFolder&) = delete;
   SaveFolder& operator=(const SaveFolder&) = delete;
@@ -57,6 +61,9 @@ class SaveFolder {
   // Why a save may not go into the folder now at the path, as where another copy holds it; none
   // where it may.
   std::optional<std::string> whyNotOurs();
+  // The folder that is ours, once whyNotOurs has let it be: held open, so that a save goes into it
+  // whatever has taken its place at the path meanwhile; -1 where it could not be opened.
+  int descriptor() const;
 
  private:
   std::filesystem::path path_;

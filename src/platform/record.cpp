@@ -67,6 +67,9 @@ class Record::Writer {
 
 Record::Record(SaveFile file, Writing writing, PlayerNotice notice)
     : file_(std::move(file)), notice_(std::move(notice)), fields_(file_.read()) {
+  if (const auto& aside = file_.setAsideOnReading()) {
+    damaged_ = SaveTrouble{SaveTrouble::Kind::damaged, aside->why, aside->keptAs.string()};
+  }
   if (writing == Writing::onItsOwnThread) writer_ = std::make_unique<Writer>(file_);
 }
 
@@ -152,6 +155,7 @@ void Record::onWritten(const SaveOutcome& outcome) {
 // mends, as when a disk was full for a moment, is no news to them.
 void Record::tellOfTrouble() {
   if (!notice_) return;
+  if (damaged_) notice_(*std::exchange(damaged_, std::nullopt));
   if (trouble_ && stopped_) {
     tell(SaveTrouble::Kind::stopped, trouble_->why);
   } else if (trouble_ && failures_ >= failuresTold) {

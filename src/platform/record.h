@@ -20,9 +20,11 @@ struct SaveTrouble {
     failing,  // saves have failed so many times running that it is no passing trouble
     stalled,  // a save has waited so long for the disk that it may never be written
     lost,     // at the record's end: what was played since the last save
+    damaged,  // as it starts: the record made no sense, and is kept aside; all starts afresh
   };
   Kind kind;
   std::string why;  // what stood in the way, and where; empty for a stall, which nothing explains
+  std::string keptAs{};  // for a damaged record: the whole path that it is kept under
 
   bool operator==(const SaveTrouble&) const = default;
 };
@@ -34,11 +36,12 @@ using PlayerNotice = std::function<void(const SaveTrouble& trouble)>;
 // at most four seconds after the first unsaved one, and at the end of its life. A save that fails
 // is tried again a second after it; one that is refused is the last.
 //
-// The player is told, as the record advances, when saving has stopped, when it has failed so many
-// times running that it is no passing trouble, and when a save on the record's own thread has
-// waited for the disk for long: of each of these once, whatever was told before. And again at the
-// record's end, if what was played is then lost. The notice is given on the thread that advances
-// and ends the record, and never while its own thread has to wait.
+// The player is told, as the record first advances, of a record that made no sense and was set
+// aside, so that it starts afresh. And as it advances, when saving has stopped, when it has failed
+// so many times running that it is no passing trouble, and when a save on the record's own thread
+// has waited for the disk for long: of each of these once, whatever was told before. And again at
+// the record's end, if what was played is then lost. The notice is given on the thread that
+// advances and ends the record, and never while its own thread has to wait.
 class Record {
  public:
   // Where the disk's work is done: in the call that saves, or on a thread of the record's own, so
@@ -95,6 +98,7 @@ class Record {
   bool stopped_ = false;                // once a save was refused
   Time writerBusy_{};                   // since the writer last had nothing to do
   std::array<bool, 3> told_{};          // of each kind of trouble but the loss, as it advanced
+  std::optional<SaveTrouble> damaged_;  // still to be told
   std::unique_ptr<Writer> writer_;      // after the file, which it uses until it ends
 };
 

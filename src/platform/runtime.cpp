@@ -6,7 +6,7 @@ Runtime::Runtime(const Host& host, const ScreenConfig& config, const std::string
     : screen(config),
       console(host.console),
       data(SaveFile{host.documents ? std::optional{*host.documents / saveFileName} : std::nullopt,
-                    host.console},
+                    host.console, host.documentsLock},
            Record::Writing::onItsOwnThread, host.notice),
       ads(config.content),
       random(host.seed),

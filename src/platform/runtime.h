@@ -7,6 +7,7 @@
 
 #include "platform/ads.h"
 #include "platform/director.h"
+#include "platform/folder_lock.h"
 #include "platform/random.h"
 #include "platform/screen.h"
 
@@ -16,6 +17,9 @@ namespace kingfall {
 struct Host {
   Device device;
   std::optional<std::filesystem::path> documents;  // none: nothing is saved
+  // The documents folder as this process locked it, where it did, which the record is saved in for
+  // as long as it stays at that path.
+  const FolderLock* documentsLock = nullptr;
   std::uint32_t seed = 1;
   Speaker& speaker;
   const Font& font;

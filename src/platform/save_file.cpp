@@ -45,10 +45,30 @@ bool isDenial(int error) {
   return error == EACCES || error == EPERM;
 }
 
+}  // namespace
+
+// A file in the folder that the record is saved in, named within that folder as it is held open;
+// or, where none is, by its whole path. The whole path is what the player is told of.
+struct SaveFile::Place {
+  Place(int folder, fs::path path)
+      : folder(folder),
+        path(std::move(path)),
+        name(folder == AT_FDCWD ? this->path : this->path.filename()) {}
+  Place beside(const std::string& suffix) const { return {folder, path.string() + suffix}; }
+
+  int folder;
+  fs::path path;
+  fs::path name;
+};
+
+namespace {
+
+using Place = SaveFile::Place;
+
 // Links count as they are, even where they lead nowhere.
-bool isThere(const fs::path& path) {
+bool isThere(const Place& place) {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
+  return fstatat(place.folder, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // What a file holds, as far as it could be read.
@@ -60,22 +80,23 @@ struct Reading {
 };
 
 // Opened only to be known by, which has no effect on a pipe or a device.
-Descriptor pin(const fs::path& path) {
-  return Descriptor{open(path.c_str(), O_PATH | O_CLOEXEC)};
+Descriptor pin(const Place& place) {
+  return Descriptor{openat(place.folder, place.name.c_str(), O_PATH | O_CLOEXEC)};
 }
 
-Reading readText(const fs::path& path) {
+Reading readText(const Place& place) {
   using enum Reading::Outcome;
   // Looked at before it is opened, since opening a device or a pipe can have effects of its own.
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
+  if (fstatat(place.folder, place.name.c_str(), &info, 0) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return {absent};
     return {isDenial(errno) ? denied : damaged, {}, std::strerror(errno)};
   }
-  if (!S_ISREG(info.st_mode)) return {damaged, {}, "not a regular file", pin(path)};
-  if (info.st_size > largestSave) return {damaged, {}, "far too large for a save", pin(path)};
+  if (!S_ISREG(info.st_mode)) return {damaged, {}, "not a regular file", pin(place)};
+  if (info.st_size > largestSave) return {damaged, {}, "far too large for a save", pin(place)};
 
-  Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  Descriptor file{
+      openat(place.folder, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.get() < 0) {
     if (errno == ENOENT) return {absent};
     return {isDenial(errno) ? denied : damaged, {}, std::strerror(errno)};
@@ -159,21 +180,29 @@ std::string bytesOf(const Descriptor& file, off_t size, const fs::path& path) {
 
 // Makes a file of our own beside the record, never through a link. Whatever a copy that was killed
 // while saving left under the usual name goes; a folder there stays, and another name is used.
-Descriptor createTemporary(const fs::path& record, fs::path& temporary) {
-  temporary = record.string() + ".new";
+Descriptor createTemporary(const Place& record, std::optional<Place>& temporary) {
+  temporary = record.beside(".new");
   struct stat info {};
-  if (lstat(temporary.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) unlink(temporary.c_str());
+  if (fstatat(temporary->folder, temporary->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISDIR(info.st_mode)) {
+    unlinkat(temporary->folder, temporary->name.c_str(), 0);
+  }
 
   std::random_device random;
   for (int attempt = 0;; ++attempt) {
     // Read too, to know it by its bytes once it is the record.
-    Descriptor file{open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)};
+    Descriptor file{openat(temporary->folder, temporary->name.c_str(),
+                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)};
     if (file.get() >= 0) return file;
-    if (errno != EEXIST || attempt == 10) fail("cannot make " + temporary.string());
+    if (errno != EEXIST || attempt == 10) {
+      const std::string made = temporary->path.string();
+      temporary.reset();
+      fail("cannot make " + made);
+    }
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, ".new-%08x", random());
-    temporary = record.string() + suffix;
+    temporary = record.beside(suffix);
   }
 }
 
@@ -188,21 +217,26 @@ void writeAndSync(const Descriptor& file, const fs::path& path, const std::strin
 }
 
 // Makes a rename in the folder outlast a power cut, where the file system allows.
-void syncFolder(const fs::path& folder) {
-  const Descriptor opened{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+void syncFolder(int folder) {
+  const Descriptor opened{openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (opened) fsync(opened.get());
 }
 
 }  // namespace
 
-SaveFile::SaveFile(std::optional<fs::path> path, Console console)
+SaveFile::SaveFile(std::optional<fs::path> path, Console console, const FolderLock* locked)
     : path_(std::move(path)), console_(std::move(console)) {
-  if (path_) folder_.emplace(path_->parent_path());
+  if (path_) folder_.emplace(path_->parent_path(), locked);
+}
+
+SaveFile::Place SaveFile::record() const {
+  const int folder = folder_ ? folder_->descriptor() : -1;
+  return {folder < 0 ? AT_FDCWD : folder, *path_};
 }
 
 Fields SaveFile::read() {
   if (!path_) return {};
-  Reading reading = readText(*path_);
+  Reading reading = readText(record());
   own_ = std::move(reading.file);
   ownWas_.reset();
   struct stat info {};
@@ -233,7 +267,8 @@ Fields SaveFile::read() {
   }
 
   try {
-    putAside(*asideBecause_);
+    const std::string why = *asideBecause_;
+    if (auto kept = putAside(why)) setAsideOnReading_ = SetAside{why, std::move(*kept)};
   } catch (const std::system_error& failure) {
     console_("Cannot read " + path_->string() + ", nor put it aside: " + failure.what());
   }
@@ -243,50 +278,43 @@ Fields SaveFile::read() {
 SaveOutcome SaveFile::write(const Fields& fields) {
   if (refusedBecause_) return {SaveOutcome::Kind::refused, *refusedBecause_};
   if (!path_) return {};
-  fs::path temporary;
+  std::optional<Place> temporary;
   try {
     std::error_code error;
     fs::create_directories(path_->parent_path(), error);
     if (error) fail("cannot make the folder " + path_->parent_path().string(), error.value());
     // Saving on, now or once that copy has gone, would lose its progress to this one's.
     if (auto why = folder_->whyNotOurs()) return refuse(std::move(*why));
-    // The file held open is the one that this last read or wrote, which no file made later can
-    // pass for.
-    const Descriptor there = pin(*path_);
-    struct stat record {};
-    if (!there && errno != ENOENT) fail("cannot look at " + path_->string());
-    if (there && fstat(there.get(), &record) != 0) fail("cannot look at " + path_->string());
-    if (there && !isSameFile(own_.get(), there.get())) {
-      return refuse(path_->string() +
-                    " has been replaced since this copy last read or saved it, by another copy "
-                    "of the game or by someone else");
-    }
-    // As by a copy that writes over the file in place, or an editor.
-    if (there && !ownIsAsItWas()) {
-      return refuse(path_->string() +
-                    " has been written over since this copy last read or saved it, by another "
-                    "copy of the game or by someone else");
-    }
-    const bool replacing = there && S_ISREG(record.st_mode);
-    if (asideBecause_) putAside(*asideBecause_);
-    Descriptor file = createTemporary(*path_, temporary);
-    if (replacing) fchmod(file.get(), record.st_mode & 07777);
-    const std::string text = serialise(fields);
-    writeAndSync(file, temporary, text);
-    if (rename(temporary.c_str(), path_->c_str()) != 0) fail("cannot write " + path_->string());
-    temporary.clear();
-    own_ = std::move(file);
+    // Into the folder that is ours, as it is held open, whatever is at its path by now.
+    if (folder_->descriptor() < 0) fail("cannot open the folder " + path_->parent_path().string());
+    const Place saved = record();
+    const Descriptor there = pin(saved);
     struct stat info {};
+    if (!there && errno != ENOENT) fail("cannot look at " + path_->string());
+    if (there && fstat(there.get(), &info) != 0) fail("cannot look at " + path_->string());
+    if (auto why = whyNotOurs(there)) return refuse(std::move(*why));
+    const bool replacing = there && S_ISREG(info.st_mode);
+    if (asideBecause_) putAside(*asideBecause_);
+    Descriptor file = createTemporary(saved, temporary);
+    if (replacing) fchmod(file.get(), info.st_mode & 07777);
+    const std::string text = serialise(fields);
+    writeAndSync(file, temporary->path, text);
+    if (renameat(temporary->folder, temporary->name.c_str(), saved.folder, saved.name.c_str()) !=
+        0) {
+      fail("cannot write " + path_->string());
+    }
+    temporary.reset();
+    own_ = std::move(file);
     ownWas_.reset();
     if (fstat(own_.get(), &info) == 0)
       ownWas_ = Likeness{info.st_size, info.st_mtim, digestOf(text)};
-    syncFolder(path_->parent_path());
+    syncFolder(saved.folder);
     failing_ = false;
     return {};
   } catch (const std::system_error& failure) {
     if (!failing_) console_("Cannot save " + path_->string() + ": " + failure.what());
     failing_ = true;
-    if (!temporary.empty()) unlink(temporary.c_str());
+    if (temporary) unlinkat(temporary->folder, temporary->name.c_str(), 0);
     return {SaveOutcome::Kind::failed, failure.what()};
   }
 }
@@ -298,6 +326,24 @@ SaveOutcome SaveFile::refuse(std::string why) {
   folder_.reset();
   letGoOfOwn();
   return {SaveOutcome::Kind::refused, *refusedBecause_};
+}
+
+std::optional<std::string> SaveFile::whyNotOurs(const Descriptor& there) const {
+  if (!there) return std::nullopt;
+  // The file held open is the one that this last read or wrote, which no file made later can pass
+  // for.
+  if (!isSameFile(own_.get(), there.get())) {
+    return path_->string() +
+           " has been replaced since this copy last read or saved it, by another copy of the game "
+           "or by someone else";
+  }
+  // As by a copy that writes over the file in place, or an editor.
+  if (!ownIsAsItWas()) {
+    return path_->string() +
+           " has been written over since this copy last read or saved it, by another copy of the "
+           "game or by someone else";
+  }
+  return std::nullopt;
 }
 
 void SaveFile::letGoOfOwn() {
@@ -318,19 +364,25 @@ bool SaveFile::ownIsAsItWas() const {
   return digestOf(bytesOf(own_, ownWas_->size, *path_)) == *ownWas_->digest;
 }
 
-void SaveFile::putAside(const std::string& why) {
-  if (isThere(*path_)) {
-    fs::path aside;
+std::optional<fs::path> SaveFile::putAside(const std::string& why) {
+  const Place damaged = record();
+  std::optional<fs::path> kept;
+  if (isThere(damaged)) {
+    std::optional<Place> aside;
     int number = 0;
     do {
-      aside = path_->string() + ".damaged-" + std::to_string(++number);
-    } while (isThere(aside));
-    if (rename(path_->c_str(), aside.c_str()) != 0) fail("cannot put aside " + path_->string());
+      aside = damaged.beside(".damaged-" + std::to_string(++number));
+    } while (isThere(*aside));
+    if (renameat(damaged.folder, damaged.name.c_str(), aside->folder, aside->name.c_str()) != 0) {
+      fail("cannot put aside " + path_->string());
+    }
     letGoOfOwn();
     console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
-             aside.filename().string());
+             aside->path.filename().string());
+    kept = aside->path;
   }
   asideBecause_.reset();
+  return kept;
 }
 
 }  // namespace kingfall

@@ -19,6 +19,7 @@
 #include "platform/picture_list.h"
 #include "platform/record.h"
 #include "platform/sdl/message_box.h"
+#include "platform/sdl/message_box_program.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/system_font.h"
 #include "platform/sdl/window.h"
@@ -34,21 +35,22 @@ void sayOnStandardError(const std::string& text) {
 }
 
 // Whoever started the game from the desktop's menus sees no console, so a box says it too: what
-// ends the game, and what becomes of their progress when it is not being saved.
-void tellThePlayer(const std::string& text) {
+// ends the game, and what becomes of their progress when it is not being saved. This one waits
+// until the box is closed.
+void tellThePlayerAndWait(const std::string& text) {
   sayOnStandardError(text);
   kingfall::sdl::showMessageBox("Kingfall", text);
 }
 
-// As the game plays, in a box over its window, while it goes on answering the window. Once a
-// signal has ended the game, nobody may be there to close a box.
-void tellThePlayer(kingfall::sdl::Window& window, const std::string& text) {
+// As the game plays: the box is queued over its window, which goes on answering meanwhile (see
+// Window::tell). Once a signal has ended the game, nobody may be there to close a box.
+void queueForThePlayer(kingfall::sdl::Window& window, const std::string& text) {
   sayOnStandardError(text);
   if (kingfall::endingSignal() == 0) window.tell("Kingfall", text);
 }
 
 int refuse(const std::string& text) {
-  tellThePlayer(text);
+  tellThePlayerAndWait(text);
   return EXIT_FAILURE;
 }
 
@@ -157,12 +159,13 @@ int main(int argc, char** argv) try {
 
     Game game{{.device = {"desktop", window.pixels()},
                .documents = documents,
+               .documentsLock = lock ? &*lock : nullptr,
                .seed = std::random_device{}(),
                .speaker = mixer,
                .font = font,
                .console = console,
                .notice = [&window](const SaveTrouble& trouble) {
-                 tellThePlayer(window, wordsFor(trouble));
+                 queueForThePlayer(window, wordsFor(trouble));
                }}};
     // Only while it plays: once the game is over, whatever it had is saved or being saved.
     struct Playing {

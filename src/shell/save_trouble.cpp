@@ -18,6 +18,9 @@ std::string wordsFor(const SaveTrouble& trouble) {
              " seconds. The game goes on waiting for it as you play.";
     case lost:
       return "What you played since the last save is lost: " + trouble.why + ".";
+    case damaged:
+      return "Your progress could not be read (" + trouble.why + "). It is kept as " +
+             trouble.keptAs + ", and the game starts afresh.";
   }
   return trouble.why;
 }

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "platform/folder_lock.h"
 #include "platform/random.h"
@@ -54,11 +56,16 @@ class FullDisk {
 
 class Saving : public testing::Test {
  protected:
-  SaveFile file() {
-    return {path, [this](const std::string& line) {
-              const std::lock_guard lock{consoleMutex};
-              console.push_back(line);
-            }};
+  SaveFile file(const FolderLock* locked = nullptr) {
+    return {path,
+            [this](const std::string& line) {
+              {
+                const std::lock_guard lock{consoleMutex};
+                console.push_back(line);
+              }
+              spoken.notify_all();
+            },
+            locked};
   }
   Fields onDisk() { return file().read(); }
   // What the player is told, in a box in the game.
@@ -66,20 +73,20 @@ class Saving : public testing::Test {
     return [this](const SaveTrouble& trouble) { told.push_back(trouble); };
   }
 
-  // Waits generously for a line from a record's own thread; it measures nothing.
-  bool heard(std::string_view line) {
-    const auto said = [&] {
-      const std::lock_guard lock{consoleMutex};
+  // Waits for a line from a record's own thread, however long it takes to come; a line that never
+  // comes is left to the test's timeout.
+  void awaitLine(std::string_view line) {
+    std::unique_lock lock{consoleMutex};
+    spoken.wait(lock, [&] {
       return std::ranges::any_of(
-          console, [&](const auto& spoken) { return spoken.find(line) != std::string::npos; });
-    };
-    for (int i = 0; i < 1000 && !said(); ++i) std::this_thread::sleep_for(10ms);
-    return said();
+          console, [&](const auto& said) { return said.find(line) != std::string::npos; });
+    });
   }
 
   TemporaryFolder folder;
   fs::path path = folder.path() / "progress.json";
   std::mutex consoleMutex;  // a record's own thread writes to the console too
+  std::condition_variable spoken;
   std::vector<std::string> console;
   std::vector<SaveTrouble> told;
 };
@@ -144,6 +151,38 @@ TEST_F(Saving, NeverOverwritesADamagedFile) {
     ASSERT_TRUE(fs::remove(aside));
   }
   EXPECT_EQ(contentOf(earlier), "from an earlier run");
+}
+
+// The player, who may see no console, is told at the first frame where what they had is kept, since
+// all their progress seems gone; but not of a record that was read in part.
+TEST_F(Saving, TellsThePlayerOnceWhereARecordThatMadeNoSenseIsKept) {
+  using enum SaveTrouble::Kind;
+  const std::string aside = path.string() + ".damaged-1";
+  const std::vector<std::tuple<std::string, std::function<void()>, std::vector<SaveTrouble>>>
+      records{
+          {"not JSON",
+           [&] { std::ofstream{path} << "not JSON"; },
+           {{damaged, "not a JSON object", aside}}},
+          {"a folder",
+           [&] { fs::create_directory(path); },
+           {{damaged, "not a regular file", aside}}},
+          {"some values not numbers",
+           [&] { std::ofstream{path} << R"({"wins": 3, "music": "on"})"; },
+           {}},
+      };
+  for (const auto& [what, make, expected] : records) {
+    make();
+    told.clear();
+    {
+      Record data{file(), Record::Writing::inTheCall, notice()};
+      EXPECT_THAT(told, IsEmpty()) << what << ": told before the first frame";
+      data.advance(framePeriod);
+      data.advance(framePeriod);
+      EXPECT_EQ(told, expected) << what;
+    }
+    fs::remove_all(path);
+    fs::remove_all(aside);
+  }
 }
 
 TEST_F(Saving, KeepsAsItWasReadAFileWhoseValuesAreNotAllNumbers) {
@@ -405,6 +444,26 @@ TEST_F(SavingInAFolderOfItsOwn, SavesAllItHasInTheFolderThatTakesItsPlaceAndLock
   }
 }
 
+// The record is read from and saved into the folder that was locked, not whatever is at its path
+// by the time the record is made: one put in its place meanwhile is locked before anything is
+// saved in it, as one put there later would be.
+TEST_F(SavingInAFolderOfItsOwn, SavesInTheFolderThatWasLockedThoughAnotherTookItsPlaceSince) {
+  const FolderLock lock{saves};
+  ASSERT_FALSE(lock.heldElsewhere());
+  std::ofstream{path} << R"({"wins": 3})";
+  fs::rename(saves, elsewhere);
+  fs::create_directory(saves);
+  {
+    Record data{file(&lock)};
+    EXPECT_EQ(data.fields(), (Fields{{"wins", 3}}));
+    data.set("music", 0);
+    data.flush();
+    EXPECT_TRUE(FolderLock{saves}.heldElsewhere()) << "a second copy would be let in beside it";
+    EXPECT_EQ(onDisk(), (Fields{{"music", 0}, {"wins", 3}}));
+  }
+  EXPECT_THAT(console, IsEmpty());
+}
+
 TEST_F(SavingInAFolderOfItsOwn, SavesNothingMoreOnceAnotherCopyHasTheFolderAndSaysSoOnce) {
   const FolderLock lock{saves};
   Record data{file()};
@@ -564,10 +623,15 @@ TEST_F(Saving, SavesNothingOverARecordWrittenOverInPlace) {
   }
 }
 
-// The thread writes in its own time. This waits for it generously; it measures nothing.
-bool appears(const fs::path& file) {
-  for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
-  return fs::exists(file);
+// The thread writes in its own time, which this waits for however long it is; it measures
+// nothing, and a condition that never comes about is left to the test's timeout.
+template <typename Condition>
+void awaitThat(Condition&& condition) {
+  while (!condition()) std::this_thread::sleep_for(5ms);
+}
+
+void awaitFile(const fs::path& file) {
+  awaitThat([&] { return fs::exists(file); });
 }
 
 TEST_F(Saving, OnItsOwnThreadWritesTheLatestFieldsByTheEndOfAFlushAndOfTheRecord) {
@@ -575,7 +639,7 @@ TEST_F(Saving, OnItsOwnThreadWritesTheLatestFieldsByTheEndOfAFlushAndOfTheRecord
     Record data{file(), Record::Writing::onItsOwnThread};
     data.set("wins", 1);
     data.advance(1s);
-    EXPECT_TRUE(appears(path));
+    awaitFile(path);
     data.set("wins", 2);
     data.flush();
     EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
@@ -595,7 +659,7 @@ TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondLater) {
   EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
   EXPECT_FALSE(fs::exists(path));
   data.advance(1s);
-  ASSERT_TRUE(appears(path));
+  awaitFile(path);
   EXPECT_EQ(onDisk().at("wins"), 1);
 }
 
@@ -605,19 +669,10 @@ TEST_F(Saving, OnItsOwnThreadThatFailedUnseenIsTriedAgainByAFlush) {
   {
     const FullDisk full;
     data.advance(1s);
-    ASSERT_TRUE(heard("Cannot save"));
+    awaitLine("Cannot save");
   }
   data.flush();
   EXPECT_EQ(onDisk().at("wins"), 1);
-}
-
-// A pipe where a save is written first: the writer is held opening it until it is read, and the
-// save then fails, since a pipe cannot be synced.
-// Polls, generously, for a condition that a record's own thread brings about; it measures nothing.
-template <typename Condition>
-bool comesAbout(Condition&& condition) {
-  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(5ms);
-  return condition();
 }
 
 TEST_F(Saving, OnItsOwnThreadKeepsASaveHandedOverDuringAWrite) {
@@ -627,16 +682,15 @@ TEST_F(Saving, OnItsOwnThreadKeepsASaveHandedOverDuringAWrite) {
   data.set("wins", 1);
   data.advance(1s);
   const fs::path temporary = path.string() + ".new";
-  ASSERT_TRUE(comesAbout([&] { return fs::exists(temporary) || fs::exists(path); }));
+  awaitThat([&] { return fs::exists(temporary) || fs::exists(path); });
   data.set("wins", 2);
   data.advance(1s);
   // Written with no flush to make it: the thread takes on the waiting save by itself.
-  EXPECT_TRUE(
-      comesAbout([&] { return contentOf(path).find(R"("wins": 2)") != std::string::npos; }));
+  awaitThat([&] { return contentOf(path).find(R"("wins": 2)") != std::string::npos; });
 }
 
 TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondAfterItHoweverLateThatIsKnown) {
-  // Large enough that the failing save is still being made while the first frames go by.
+  // Large enough that the failing save is mostly still being made while the first frames go by.
   Record data{file(), Record::Writing::onItsOwnThread};
   for (int i = 0; i < 200'000; ++i) data.set("field" + std::to_string(i), i);
   {
@@ -644,11 +698,15 @@ TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondAfterItHoweverLateThatI
     data.advance(1s);
     data.advance(300ms);
     data.advance(300ms);
-    ASSERT_TRUE(heard("Cannot save"));
-    std::this_thread::sleep_for(50ms);  // for the thread to be done with the save it just told of
+    awaitLine("Cannot save");
   }
   data.advance(400ms);
-  EXPECT_TRUE(appears(path));
+  // A second has gone by since the failed save, and the next comes as soon as its failure is known,
+  // with no more time for the game: at a frame of no length, however late that frame comes.
+  awaitThat([&] {
+    data.advance(0ms);
+    return fs::exists(path);
+  });
 }
 
 TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {

@@ -30,24 +30,24 @@ class NoLetters : public Font {
 };
 
 // Holds the record's thread where it tells of a failed save, as a disk that no longer answers
-// would hold it in the middle of a write: until it is let go, or for a generous while at most, so
-// that a main thread that waits for it fails the test rather than hanging it. It measures nothing.
+// would hold it in the middle of a write, until it is let go, however long the main thread takes
+// meanwhile. It measures nothing; a save that never fails is left to the test's timeout.
 class Stall {
  public:
   void hold() {
     std::unique_lock lock{mutex_};
     held_ = true;
     changed_.notify_all();
-    changed_.wait_for(lock, 20s, [this] { return released_; });
+    changed_.wait(lock, [this] { return released_; });
     held_ = false;
   }
   bool holding() {
     const std::lock_guard lock{mutex_};
     return held_;
   }
-  bool awaitHolding() {
+  void awaitHolding() {
     std::unique_lock lock{mutex_};
-    return changed_.wait_for(lock, 20s, [this] { return held_; });
+    changed_.wait(lock, [this] { return held_; });
   }
   void release() {
     {
@@ -99,7 +99,7 @@ TEST(StalledDisk, LeavingTheWindowWaitsForNoSaveButHandsOverWhatIsUnsaved) {
   const Release release{stall};
   runtime.data.set("wins", 1);
   runtime.data.advance(1s);
-  ASSERT_TRUE(stall.awaitHolding()) << "the save never failed";
+  stall.awaitHolding();
 
   const Video video;
   const sdl::Handle<SDL_Window, SDL_DestroyWindow> window{SDL_CreateWindow("", 0, 0, 570, 320, 0)};
@@ -121,7 +121,7 @@ TEST(StalledDisk, LeavingTheWindowWaitsForNoSaveButHandsOverWhatIsUnsaved) {
   stall.release();
   // No frame goes by: the latest fields were handed over as the window was left.
   const fs::path saved = documents / "progress.json";
-  for (int i = 0; i < 1000 && !fs::exists(saved); ++i) std::this_thread::sleep_for(10ms);
+  while (!fs::exists(saved)) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(SaveFile(saved, {}).read(), (Fields{{"wins", wins}}));
 }
 
@@ -140,7 +140,7 @@ TEST(StalledDisk, IsToldOnceASaveHasWaitedTenSeconds) {
       [&](const SaveTrouble& trouble) { told.push_back(trouble); }};
   data.set("wins", 1);
   data.advance(1s);
-  ASSERT_TRUE(stall.awaitHolding()) << "the save never failed";
+  stall.awaitHolding();
   data.advance(Record::stallTold - 1ms);
   EXPECT_THAT(told, testing::IsEmpty()) << "told before the save had waited long";
   for (int frames = 0; frames < 100; ++frames) data.advance(framePeriod);
@@ -179,10 +179,10 @@ TEST(FailingSaves, AreToldOnceOnTheThreadThatPlaysTheFramesAndSavingGoesOn) {
                   {.content = {570, 320}},
                   "progress.json"};
   runtime.data.set("wins", 1);
-  // Generously, since the record's thread takes its own time; this measures nothing.
-  for (int i = 0; i < 1000 && !fs::exists(saved); ++i) {
+  // However long the record's thread takes; this measures nothing.
+  while (!fs::exists(saved)) {
     runtime.data.advance(1s);
-    std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(5ms);
   }
   EXPECT_FALSE(elsewhere) << "told on the record's own thread";
   EXPECT_THAT(told, testing::ElementsAre(SaveTrouble::Kind::failing));

@@ -77,11 +77,13 @@ mute_then() {
   grep -q '"volume": 0' "$save" || fail "the change was not saved on $1"
 }
 
-# The box's title is in UTF-8, which a search by name does not find. A window manager puts each
-# window in a frame of its own.
+is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
+
+# The box is the dialog named after the game, whose window may have the number that the game's had
+# once that is gone. A window manager puts each window in a frame of its own.
 message_box() {
   for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
-    if [[ $candidate != "$window" && $(xdotool getwindowname "$candidate") == Kingfall ]]; then
+    if [[ $(xdotool getwindowname "$candidate") == Kingfall ]] && is_dialog "$candidate"; then
       echo "$candidate"
       return
     fi
@@ -303,6 +305,12 @@ closes_box_saying() {
   done
   grep -q "^kingfall: $1" "$work/error" || fail "it said: $(cat "$work/error")"
   "$build/close-window" "$box"
+  # Gone before the next box is looked for, which might otherwise find this one again.
+  for tries in $(seq 300); do
+    xwininfo -id "$box" 2>/dev/null | grep -q 'IsViewable' || break
+    ((tries < 300)) || fail "the box for $1 stayed on the screen"
+    sleep 0.1
+  done
 }
 
 # A copy whose folder was deleted as it ran saves nothing over the record that another copy, let in
@@ -460,6 +468,77 @@ hanging_up() {
   status_at_end $pid || fail "closing the window gave exit status $?"
 }
 
+# A window manager takes a window on as it is asked to map it, and knows it by the class that it
+# has then; so the box has the game's class from the first, for a taskbar to group it with the
+# game. map-watch stands in for the manager, and notes each window's class as it asks: the game's,
+# a box over it as saves fail, and the boxes of ten second copies.
+class_at_map() {
+  "$build/map-watch" >"$work/maps" &
+  local watch=$! copy second box=
+  until grep -qs '^ready$' "$work/maps"; do
+    kill -0 $watch 2>/dev/null || fail "map-watch could not stand in for a window manager"
+    sleep 0.1
+  done
+  box_in_play
+  press_ok "$box"
+  box_gone press_ok
+  rm "${save%/*}"
+  # Saved, and so locked again, before a second copy could take the folder made in its place.
+  for tries in $(seq 100); do
+    grep -qs '"volume": 0' "$save" && break
+    ((tries < 100)) || fail "the game saved nothing under map-watch"
+    sleep 0.1
+  done
+  for copy in $(seq 10); do
+    "$game" >/dev/null 2>&1 &
+    second=$!
+    until box=$(message_box); do
+      kill -0 $second 2>/dev/null || fail "the second copy showed no box"
+      sleep 0.1
+    done
+    "$build/close-window" "$box"
+    if status_at_end $second; then fail "the second copy ran"; fi
+  done
+  close_window
+  status_at_end $pid || fail "the game gave exit status $? under map-watch"
+  kill $watch
+  wait $watch 2>/dev/null || true
+  local maps
+  maps=$(grep -c '^0x' "$work/maps")
+  ((maps >= 12)) || fail "map-watch saw $maps windows mapped, not the game's and 11 boxes"
+  ! grep '^0x' "$work/maps" | grep -v ' org.kingfall.Kingfall$' ||
+    fail "of $maps windows, some had no class as they were mapped"
+}
+
+# A progress file that makes no sense is kept aside, and the player is told so in a box over the
+# window as it opens, since all they had seems gone; the game then plays afresh.
+damaged_record() {
+  mkdir -p "${save%/*}"
+  echo "not a record" >"$save"
+  SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  window=
+  until [[ -n $window ]]; do
+    kill -0 $pid || fail "the game ended by itself"
+    sleep 0.1
+    for candidate in $(xdotool search --name '^Kingfall$'); do
+      is_dialog "$candidate" || window=$candidate
+    done
+  done
+  closes_box_saying "Your progress could not be read (not a JSON object). It is kept as $save.damaged-1,"
+  for tries in $(seq 300); do
+    [[ -f $save ]] && break
+    ((tries < 300)) || fail "the game saved nothing after the box of the damaged record"
+    sleep 0.1
+  done
+  [[ $(cat "$save.damaged-1") == "not a record" ]] || fail "the damaged record was not kept"
+  close_window
+  status_at_end $pid || fail "the game gave exit status $? after a damaged record"
+  rm "$save.damaged-1"
+}
+
+class_at_map
+damaged_record
 for closing in press_ok press_escape ask_to_close; do box_closed_by $closing; done
 window_closed_under_box
 killed_under_box
