@@ -129,7 +129,9 @@ TEST(StandardStreams, OnAPipeALongLineGoesInWholeOrNotAtAll) {
       ASSERT_EQ(write(ends[1], filler.data(), filler.size()), static_cast<ssize_t>(size)) << pipe;
     }
     std::vector<char> buffer(1 << 17);
-    if (readOut > 0) ASSERT_EQ(read(ends[0], buffer.data(), readOut), readOut) << pipe;
+    if (readOut > 0) {
+      ASSERT_EQ(read(ends[0], buffer.data(), readOut), readOut) << pipe;
+    }
     const std::string line(longLine, 'y');
     writeLine(ends[1], line);
     writeLine(ends[1], "a console line");

@@ -161,8 +161,8 @@ def click(env, window, at, release_time=None):
 
 
 class Game:
-    def __init__(self, spec, env, log):
-        program, *settings = spec.split(",")
+    def __init__(self, described, env, log):
+        program, *settings = described.split(",")
         self.home = tempfile.mkdtemp()
         self.env = dict(env, HOME=self.home)
         self.env.update(setting.split("=", 1) for setting in settings)
