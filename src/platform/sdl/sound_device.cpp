@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -34,6 +35,16 @@ void quietenAlsa() {
     return library;
   }();
   static_cast<void>(alsa);
+}
+
+// SDL's own sound thread, which fills the device's buffers, asks the desktop's RealtimeKit for a
+// real-time priority, as the sound server and the desktop's programs that play sound have, so that
+// a busy machine leaves no gap in the sound. Otherwise SDL asks for a nice level of -20, which only
+// root may take: a player's thread gets at most RealtimeKit's least nice level (-15 by default),
+// and none where RealtimeKit does not run (docs/sound.md). Root keeps the -20 that it takes itself,
+// since SDL asks only RealtimeKit for a real-time priority.
+void askForRealTime() {
+  if (geteuid() != 0) SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
 }
 
 }  // namespace
@@ -76,6 +87,7 @@ bool SoundDevice::open() {
   if (!goOn()) return false;
   if (tried_) quietenAlsa();
   tried_ = true;
+  askForRealTime();
   const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!goOn()) return false;
   const bool opened = started && openMixer();

@@ -32,8 +32,10 @@ class SoundDevice {
   // device plays.
   Clock::time_point lastMixed() const { return Clock::time_point{Clock::duration{lastMixed_}}; }
 
-  // Frames of each buffer that the mixer fills, and about as many wait in a sound server's.
-  static constexpr int bufferFrames = 1024;
+  // Frames of each buffer that the mixer fills, and about as many wait in a sound server's. Half as
+  // many gave a tap's sound sooner, but PipeWire then dropped out on a busy machine even with SDL's
+  // sound thread at a real-time priority, and so did 1536 (docs/sound.md).
+  static constexpr int bufferFrames = 2048;
 
  private:
   static void limitMix(void* device, unsigned char* stream, int bytes);
