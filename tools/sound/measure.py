@@ -355,6 +355,18 @@ def busy_loops(count):
             for _ in range(count)]
 
 
+def private_runtime():
+    """A runtime folder of its own, so that the sound server and the games meet nobody else's, the
+    environment that leads to it, and a log there for the servers' words."""
+    runtime = tempfile.mkdtemp()
+    os.chmod(runtime, 0o700)
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("SDL_AUDIODRIVER", "PULSE_SERVER", "WAYLAND_DISPLAY")}
+    env["XDG_RUNTIME_DIR"] = runtime
+    env["HOME"] = runtime
+    return runtime, env, open(os.path.join(runtime, "log"), "w")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
@@ -368,13 +380,7 @@ def main():
     parser.add_argument("games", nargs="+")
     options = parser.parse_args()
 
-    runtime = tempfile.mkdtemp()
-    os.chmod(runtime, 0o700)
-    env = {key: value for key, value in os.environ.items()
-           if key not in ("SDL_AUDIODRIVER", "PULSE_SERVER", "WAYLAND_DISPLAY")}
-    env["XDG_RUNTIME_DIR"] = runtime
-    env["HOME"] = runtime
-    log = open(os.path.join(runtime, "log"), "w")
+    runtime, env, log = private_runtime()
     server, display, monitor = [], None, None
     try:
         server = start_server(options.server, env, log, server)

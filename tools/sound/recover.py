@@ -22,7 +22,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 import measure
@@ -98,13 +97,7 @@ def main():
     parser.add_argument("game")
     options = parser.parse_args()
 
-    runtime = tempfile.mkdtemp()
-    os.chmod(runtime, 0o700)
-    env = {key: value for key, value in os.environ.items()
-           if key not in ("SDL_AUDIODRIVER", "PULSE_SERVER", "WAYLAND_DISPLAY")}
-    env["XDG_RUNTIME_DIR"] = runtime
-    env["HOME"] = runtime
-    log = open(os.path.join(runtime, "log"), "w")
+    runtime, env, log = measure.private_runtime()
     server = Server(options.server, env, log)
     display, game = None, None
     told = 0
