@@ -2,7 +2,8 @@
 """Measures the game's sound through a real sound server, as a player hears it.
 
     tools/sound/measure.py [--server pulseaudio|pipewire] [--busy N ...] [--rounds N] [--taps N]
-                           [--music SECONDS] [--battle SECONDS] [--stops N] [--server-rt]
+                           [--music SECONDS] [--battle SECONDS] [--stops N [--stop-seconds S]]
+                           [--server-rt]
                            GAME [GAME ...]
 
 It starts the server on a private runtime folder with a null sink, and a virtual display, and
@@ -13,7 +14,7 @@ the processors meanwhile:
 - music: so many seconds of the menu's music, in which any run of silence is a dropout;
 - battle: level 1 entered from the menu, and so many seconds of it recorded, the lever pulled every
   5 s, in which any run of silence in the music is a dropout; with --stops, the server is stopped
-  (SIGSTOP) for 2.5 s that many times, 3 s apart, from 5 s in, and for each stop the time from its
+  (SIGSTOP) for 2.5 s (or S) that many times, 3 s apart, from 5 s in, and for each stop the time from its
   SIGCONT to the sound's return (the first sample after which 0.2 s play with no dropout) is told;
 - taps: the help page opened and closed by clicks, each of which plays the tap's sound, timed from
   the button's release to the first sample at the monitor (with the music turned off first).
@@ -151,6 +152,25 @@ def start_display(env):
     return server
 
 
+def scheduling(pid, names):
+    """How the threads of process `pid` whose names start with one of `names` are scheduled, as
+    "RR 20", "FIFO 88" or "nice -15", each once."""
+    found = set()
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{thread}/comm") as name:
+                if not name.read().startswith(names):
+                    continue
+            with open(f"/proc/{pid}/task/{thread}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except FileNotFoundError:
+            continue
+        # Counted from the process's state, the third field of stat(5).
+        nice, priority, policy = int(fields[16]), int(fields[37]), int(fields[38])
+        found.add({1: f"FIFO {priority}", 2: f"RR {priority}"}.get(policy, f"nice {nice}"))
+    return sorted(found)
+
+
 def click(env, window, at, release_time=None):
     x, y = at
     subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "mousedown", "1"],
@@ -182,6 +202,7 @@ class Game:
         time.sleep(8)  # the splash, up to the menu
         if audio_thread:
             self.set_audio_thread(audio_thread)
+        self.audio_thread = scheduling(self.process.pid, ("SDLAudio",))
 
     def set_audio_thread(self, how):
         """SCHED_RR at 20 ("rr20"), as RealtimeKit grants to SDL's sound thread where the game
@@ -312,13 +333,13 @@ def sound_returns(data, arrivals, continued):
     return None if arrived is None else arrived - continued
 
 
-def battle(game, monitor, seconds, stops, server):
+def battle(game, monitor, seconds, stops, server, stop_seconds):
     enter_level_one(game)
     monitor.record()
     began = time.monotonic()
     continued = []
     shots = [began + 1 + 5 * shot for shot in range(int(seconds // 5))]
-    halts = [began + 5 + 5.5 * stop for stop in range(stops)]
+    halts = [began + 5 + (stop_seconds + 3) * stop for stop in range(stops)]
     while time.monotonic() < began + seconds:
         now = time.monotonic()
         if shots and now >= shots[0]:
@@ -328,7 +349,7 @@ def battle(game, monitor, seconds, stops, server):
             halts.pop(0)
             for process in server:
                 process.send_signal(signal.SIGSTOP)
-            time.sleep(2.5)
+            time.sleep(stop_seconds)
             for process in server:
                 process.send_signal(signal.SIGCONT)
             continued.append(time.monotonic())
@@ -376,6 +397,7 @@ def main():
     parser.add_argument("--music", type=float, default=0, help="seconds of music to check")
     parser.add_argument("--battle", type=float, default=0, help="seconds of battle to check")
     parser.add_argument("--stops", type=int, default=0, help="of the server, in each battle")
+    parser.add_argument("--stop-seconds", type=float, default=2.5, help="the length of each stop")
     parser.add_argument("--server-rt", action="store_true", help="the server at SCHED_RR 20")
     parser.add_argument("games", nargs="+")
     options = parser.parse_args()
@@ -390,6 +412,13 @@ def main():
             for process in sound_server:
                 for thread in os.listdir(f"/proc/{process.pid}/task"):
                     subprocess.run(["chrt", "-r", "-p", "20", thread], check=True)
+        # As the servers run, and as the first battle finds them: their threads take real-time
+        # priorities as streams come.
+        def tell_servers():
+            for process in sound_server:
+                print(f"{os.path.basename(process.args[0])}'s threads:",
+                      ", ".join(scheduling(process.pid, ("",))), flush=True)
+        tell_servers()
         display = start_display(env)
         monitor = Monitor(env)
         for busy in options.busy:
@@ -400,6 +429,7 @@ def main():
             gappy_runs = {game: 0 for game in options.games}
             returns = {game: [] for game in options.games}
             said = {game: [] for game in options.games}
+            threads = {game: set() for game in options.games}
             loads = []
             try:
                 for _ in range(options.rounds):
@@ -411,6 +441,7 @@ def main():
                             if part == "sound" and not (options.music or options.battle):
                                 continue
                             game = Game(program, env, log)
+                            threads[program].update(game.audio_thread)
                             try:
                                 if part == "taps":
                                     results[program] += tap_latencies(
@@ -420,7 +451,8 @@ def main():
                                     found, seconds = dropouts(game, monitor, options.music)
                                 else:
                                     found, seconds, back = battle(game, monitor, options.battle,
-                                                                  options.stops, sound_server)
+                                                                  options.stops, sound_server,
+                                                                  options.stop_seconds)
                                     returns[program] += back
                                 gaps[program] += found
                                 heard[program] += seconds
@@ -450,10 +482,12 @@ def main():
                                                 for value in returns[program])
                 if options.battle:
                     line += f" shots={sum('FIRED' in told for told in said[program])}"
+                line += f" audio thread: {', '.join(sorted(threads[program])) or 'none'};"
                 told = [told for told in said[program] if "sound device" in told]
                 line += f" console: {len(told)} lines of the device"
                 line += "".join(f" | {told}" for told in sorted(set(told)))
                 print(line, flush=True)
+            tell_servers()
     finally:
         if monitor:
             monitor.stop()
