@@ -362,7 +362,8 @@ def battle(game, monitor, seconds, stops, server, stop_seconds):
     returns = [sound_returns(data, arrivals, at) for at in continued]
     full = full_scale(data)
     if full:
-        print(f"{full} samples at full scale", file=sys.stderr)
+        print(f"{full} samples at full scale in a battle of {game.process.args[0]}",
+              file=sys.stderr)
     return [frames for _, frames in runs], heard / RATE, returns
 
 
