@@ -3,7 +3,7 @@
 
     tools/sound/measure.py [--server pulseaudio|pipewire] [--busy N ...] [--rounds N] [--taps N]
                            [--music SECONDS] [--battle SECONDS] [--stops N [--stop-seconds S]]
-                           [--server-rt]
+                           [--tell-dropouts] [--server-rt]
                            GAME [GAME ...]
 
 It starts the server on a private runtime folder with a null sink, and a virtual display, and
@@ -19,10 +19,13 @@ the processors meanwhile:
 - taps: the help page opened and closed by clicks, each of which plays the tap's sound, timed from
   the button's release to the first sample at the monitor (with the music turned off first).
 It prints the medians and maxima of each game at each load, the load average over the last minute,
-and any line of the game's that says the device was lost or does not answer. --server-rt gives the
-server's threads SCHED_RR at 20, as RealtimeKit grants on a desktop. Run it as root, with
-pulseaudio, pulseaudio-utils, pipewire, pipewire-pulse, wireplumber, dbus, xvfb and xdotool
-installed.
+and any line of the game's that says the device was lost or does not answer; each battle's count of
+dropouts (with --tell-dropouts, when each arrived); and how the servers' threads and each game's
+SDL sound thread were scheduled. --server-rt gives the
+server's threads SCHED_RR at 20, as RealtimeKit grants on a desktop. Run it as a plain user, as a
+player plays, beside RealtimeKit where a desktop would have it (tools/sound/realtimekit.sh), or as
+root to set the threads so; with pulseaudio, pulseaudio-utils, pipewire, pipewire-pulse,
+wireplumber, dbus, xvfb and xdotool installed.
 """
 
 import argparse
@@ -333,7 +336,7 @@ def sound_returns(data, arrivals, continued):
     return None if arrived is None else arrived - continued
 
 
-def battle(game, monitor, seconds, stops, server, stop_seconds):
+def battle(game, monitor, seconds, stops, server, stop_seconds, tell=False):
     enter_level_one(game)
     monitor.record()
     began = time.monotonic()
@@ -360,6 +363,15 @@ def battle(game, monitor, seconds, stops, server, stop_seconds):
     data = monitor.recorded()
     runs, heard = silent_runs(data)
     returns = [sound_returns(data, arrivals, at) for at in continued]
+    if tell:
+        # When each piece of silence arrived, from the battle's start, beside the server's stops.
+        told = [f"{stop - began:.2f}s continued" for stop in continued]
+        for start, frames in runs:
+            arrived = next((at for at, count in arrivals if count > start), None)
+            at = "?" if arrived is None else f"{arrived - began:.2f}s"
+            told.append(f"{at} {frames / RATE * 1000:.1f}ms")
+        print("dropouts:", ", ".join(sorted(told, key=lambda item: float(item.split("s")[0])
+                                            if item[0] != "?" else 1e9)), file=sys.stderr)
     full = full_scale(data)
     if full:
         print(f"{full} samples at full scale in a battle of {game.process.args[0]}",
@@ -399,6 +411,8 @@ def main():
     parser.add_argument("--battle", type=float, default=0, help="seconds of battle to check")
     parser.add_argument("--stops", type=int, default=0, help="of the server, in each battle")
     parser.add_argument("--stop-seconds", type=float, default=2.5, help="the length of each stop")
+    parser.add_argument("--tell-dropouts", action="store_true",
+                        help="say when each dropout of a battle arrived")
     parser.add_argument("--server-rt", action="store_true", help="the server at SCHED_RR 20")
     parser.add_argument("games", nargs="+")
     options = parser.parse_args()
@@ -427,7 +441,7 @@ def main():
             results = {game: [] for game in options.games}
             gaps = {game: [] for game in options.games}
             heard = {game: 0.0 for game in options.games}
-            gappy_runs = {game: 0 for game in options.games}
+            per_battle = {game: [] for game in options.games}
             returns = {game: [] for game in options.games}
             said = {game: [] for game in options.games}
             threads = {game: set() for game in options.games}
@@ -453,11 +467,12 @@ def main():
                                 else:
                                     found, seconds, back = battle(game, monitor, options.battle,
                                                                   options.stops, sound_server,
-                                                                  options.stop_seconds)
+                                                                  options.stop_seconds,
+                                                                  options.tell_dropouts)
                                     returns[program] += back
                                 gaps[program] += found
                                 heard[program] += seconds
-                                gappy_runs[program] += 1 if found else 0
+                                per_battle[program].append(len(found))
                                 loads.append(open("/proc/loadavg").read().split()[0])
                             finally:
                                 said[program] += game.end()
@@ -475,7 +490,9 @@ def main():
                              if found else " no tap heard")
                 if options.music or options.battle:
                     line += (f" heard={heard[program]:.1f}s dropouts={len(gaps[program])}"
-                             f" in {gappy_runs[program]}/{options.rounds} runs"
+                             f" in {sum(1 for count in per_battle[program] if count)}"
+                             f"/{options.rounds} runs"
+                             f" ({'/'.join(str(count) for count in per_battle[program])})"
                              f" silent={sum(gaps[program]) / RATE * 1000:.1f}ms"
                              f" longest={max(gaps[program], default=0) / RATE * 1000:.1f}ms")
                 if returns[program]:
