@@ -370,8 +370,8 @@ def battle(game, monitor, seconds, stops, server, stop_seconds, tell=False):
             arrived = next((at for at, count in arrivals if count > start), None)
             at = "?" if arrived is None else f"{arrived - began:.2f}s"
             told.append(f"{at} {frames / RATE * 1000:.1f}ms")
-        print("dropouts:", ", ".join(sorted(told, key=lambda item: float(item.split("s")[0])
-                                            if item[0] != "?" else 1e9)), file=sys.stderr)
+        told.sort(key=lambda item: float(item.split("s")[0]) if item[0] != "?" else math.inf)
+        print("dropouts:", ", ".join(told) if runs else "none", file=sys.stderr)
     full = full_scale(data)
     if full:
         print(f"{full} samples at full scale in a battle of {game.process.args[0]}",
