@@ -14,18 +14,19 @@ the processors meanwhile:
 - music: so many seconds of the menu's music, in which any run of silence is a dropout;
 - battle: level 1 entered from the menu, and so many seconds of it recorded, the lever pulled every
   5 s, in which any run of silence in the music is a dropout; with --stops, the server is stopped
-  (SIGSTOP) for 2.5 s (or S) that many times, 3 s apart, from 5 s in, and for each stop the time from its
-  SIGCONT to the sound's return (the first sample after which 0.2 s play with no dropout) is told;
+  (SIGSTOP) for 2.5 s (or S) that many times, 3 s apart, from 5 s in, and for each stop the time
+  from its SIGCONT to the sound's return (the first sample after which 0.2 s play with no dropout)
+  is told;
 - taps: the help page opened and closed by clicks, each of which plays the tap's sound, timed from
   the button's release to the first sample at the monitor (with the music turned off first).
 It prints the medians and maxima of each game at each load, the load average over the last minute,
 and any line of the game's that says the device was lost or does not answer; each battle's count of
 dropouts (with --tell-dropouts, when each arrived); and how the servers' threads and each game's
-SDL sound thread were scheduled. --server-rt gives the
-server's threads SCHED_RR at 20, as RealtimeKit grants on a desktop. Run it as a plain user, as a
-player plays, beside RealtimeKit where a desktop would have it (tools/sound/realtimekit.sh), or as
-root to set the threads so; with pulseaudio, pulseaudio-utils, pipewire, pipewire-pulse,
-wireplumber, dbus, xvfb and xdotool installed.
+SDL sound thread were scheduled. --server-rt gives the server's threads SCHED_RR at 20, as
+RealtimeKit grants on a desktop. Run it as a plain user, as a player plays, beside RealtimeKit
+where a desktop would have it (tools/sound/realtimekit.sh), or as root to set the threads so; with
+pulseaudio, pulseaudio-utils, pipewire, pipewire-pulse, wireplumber, dbus, xvfb and xdotool
+installed.
 """
 
 import argparse
@@ -155,15 +156,23 @@ def start_display(env):
     return server
 
 
+def threads(pid, names):
+    """The ids of the threads of process `pid` whose names start with one of `names`."""
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{thread}/comm") as name:
+                if name.read().startswith(names):
+                    yield thread
+        except FileNotFoundError:  # a thread that has ended since
+            continue
+
+
 def scheduling(pid, names):
     """How the threads of process `pid` whose names start with one of `names` are scheduled, as
     "RR 20", "FIFO 88" or "nice -15", each once."""
     found = set()
-    for thread in os.listdir(f"/proc/{pid}/task"):
+    for thread in threads(pid, names):
         try:
-            with open(f"/proc/{pid}/task/{thread}/comm") as name:
-                if not name.read().startswith(names):
-                    continue
             with open(f"/proc/{pid}/task/{thread}/stat") as stat:
                 fields = stat.read().rsplit(")", 1)[1].split()
         except FileNotFoundError:
@@ -209,12 +218,9 @@ class Game:
 
     def set_audio_thread(self, how):
         """SCHED_RR at 20 ("rr20"), as RealtimeKit grants to SDL's sound thread where the game
-        asks for a real-time one, or the game's own nice level ("nice0"), as a player who is not
-        root has where SDL asks for a nice level of -20, which RealtimeKit refuses."""
-        for thread in os.listdir(f"/proc/{self.process.pid}/task"):
-            with open(f"/proc/{self.process.pid}/task/{thread}/comm") as name:
-                if not name.read().startswith("SDLAudio"):
-                    continue
+        asks for a real-time one, or the game's own nice level ("nice0"), as a player's thread has
+        where no RealtimeKit runs."""
+        for thread in threads(self.process.pid, ("SDLAudio",)):
             if how == "rr20":
                 subprocess.run(["chrt", "-r", "-p", "20", thread], check=True)
             else:
@@ -365,13 +371,12 @@ def battle(game, monitor, seconds, stops, server, stop_seconds, tell=False):
     returns = [sound_returns(data, arrivals, at) for at in continued]
     if tell:
         # When each piece of silence arrived, from the battle's start, beside the server's stops.
-        told = [f"{stop - began:.2f}s continued" for stop in continued]
+        told = [(stop - began, "continued") for stop in continued]
         for start, frames in runs:
-            arrived = next((at for at, count in arrivals if count > start), None)
-            at = "?" if arrived is None else f"{arrived - began:.2f}s"
-            told.append(f"{at} {frames / RATE * 1000:.1f}ms")
-        told.sort(key=lambda item: float(item.split("s")[0]) if item[0] != "?" else math.inf)
-        print("dropouts:", ", ".join(told) if runs else "none", file=sys.stderr)
+            arrived = next((at for at, count in arrivals if count > start), math.inf)
+            told.append((arrived - began, f"{frames / RATE * 1000:.1f}ms"))
+        print("dropouts:", ", ".join(f"{at:.2f}s {what}" for at, what in sorted(told))
+              if runs else "none", file=sys.stderr)
     full = full_scale(data)
     if full:
         print(f"{full} samples at full scale in a battle of {game.process.args[0]}",
