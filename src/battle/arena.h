@@ -2,7 +2,7 @@
 
 #include "battle/level.h"
 #include "battle/props.h"
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 namespace kingfall {
 

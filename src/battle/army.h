@@ -6,7 +6,7 @@
 
 #include "battle/wall.h"
 #include "battle/weapon.h"
-#include "platform/sprite.h"
+#include "platform/core/sprite.h"
 
 namespace kingfall {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/director.h"
+#include "platform/core/director.h"
 #include "progress/scene_names.h"
 
 namespace kingfall {

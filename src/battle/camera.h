@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 namespace kingfall {
 

@@ -5,7 +5,7 @@
 #include "battle/panels.h"
 #include "battle/results.h"
 #include "battle/score_popup.h"
-#include "platform/ads.h"
+#include "platform/core/ads.h"
 
 namespace kingfall {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "battle/side.h"
-#include "platform/clock.h"
-#include "platform/image.h"
+#include "platform/core/image.h"
+#include "platform/process/clock.h"
 
 namespace kingfall {
 

@@ -7,7 +7,7 @@
 #include "battle/army.h"
 #include "battle/field.h"
 #include "battle/notice.h"
-#include "platform/text.h"
+#include "platform/core/text.h"
 #include "progress/stars.h"
 
 namespace kingfall {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/core/image.h"
 
 namespace kingfall {
 

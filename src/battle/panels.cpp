@@ -4,7 +4,7 @@
 #include <array>
 #include <set>
 
-#include "platform/ads.h"
+#include "platform/core/ads.h"
 
 namespace kingfall {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "battle/level.h"
 #include "battle/score.h"
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 namespace kingfall {
 

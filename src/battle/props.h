@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/group.h"
+#include "platform/core/group.h"
 
 namespace kingfall {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "battle/side.h"
-#include "platform/record.h"
+#include "platform/records/record.h"
 
 namespace kingfall {
 

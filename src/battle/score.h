@@ -1,7 +1,7 @@
 #pragma once
 
 #include "battle/level.h"
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 namespace kingfall {
 

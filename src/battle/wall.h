@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/side.h"
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
 
 namespace kingfall {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "battle/props.h"
-#include "platform/clock.h"
-#include "platform/physics.h"
-#include "platform/random.h"
+#include "platform/core/physics.h"
+#include "platform/core/random.h"
+#include "platform/process/clock.h"
 
 namespace kingfall {
 

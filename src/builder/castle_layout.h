@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/record.h"
+#include "platform/records/record.h"
 
 namespace kingfall {
 

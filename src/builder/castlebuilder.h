@@ -3,7 +3,7 @@
 #include <string>
 
 #include "builder/slot_editor.h"
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 namespace kingfall {
 

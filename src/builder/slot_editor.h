@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "builder/castle_layout.h"
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 namespace kingfall {
 

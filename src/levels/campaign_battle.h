@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "battle/level.h"
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 #include "progress/campaign.h"
 #include "progress/gamestate.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/record.h"
+#include "platform/records/record.h"
 
 namespace kingfall {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 #include "progress/gamestate.h"
 
 namespace kingfall {

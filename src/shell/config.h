@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ads.h"
-#include "platform/screen.h"
+#include "platform/core/ads.h"
+#include "platform/core/screen.h"
 
 namespace kingfall {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "progress/gamestate.h"
 
 namespace kingfall {

@@ -1,6 +1,6 @@
 #include "shell/loadmenu.h"
 
-#include "platform/director.h"
+#include "platform/core/director.h"
 #include "progress/fields.h"
 #include "progress/scene_names.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 namespace kingfall {
 

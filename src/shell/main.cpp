@@ -12,20 +12,21 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/ending_signals.h"
-#include "platform/folder_lock.h"
-#include "platform/folders.h"
-#include "platform/leaving.h"
-#include "platform/picture_list.h"
-#include "platform/record.h"
+#include "platform/core/picture_list.h"
+#include "platform/process/ending_signals.h"
+#include "platform/process/leaving.h"
+#include "platform/process/standard_streams.h"
+#include "platform/records/folder_lock.h"
+#include "platform/records/folders.h"
+#include "platform/records/record.h"
 #include "platform/sdl/message_box.h"
-#include "platform/sdl/message_box_program.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/system_font.h"
 #include "platform/sdl/window.h"
-#include "platform/standard_streams.h"
 #include "shell/config.h"
+#include "shell/ending.h"
 #include "shell/game.h"
+#include "shell/message_box_program.h"
 #include "shell/save_trouble.h"
 
 namespace {
@@ -68,36 +69,6 @@ int refuseUnlockedFolder(const std::filesystem::path& documents, const kingfall:
                 (documents / ".lock").string() + ", before starting it again.");
 }
 
-// Whoever sent the signal, a desktop logging out or a terminal that closed, will not wait for a
-// disk that has stalled; nor may the game, though on a quit of the player's own it waits as long as
-// the last save takes. Leaving in the midst of a save costs only what it would have written, as a
-// kill would: the file that it replaces stays whole. The game then ends by the signal, as it would
-// have without a save to make, so that whoever sent it knows.
-void leaveSoonAfter(int signal) {
-  kingfall::leaveAfter(
-      std::chrono::seconds{3},
-      "kingfall: The game had not ended 3 seconds after SIG" + std::string{sigabbrev_np(signal)} +
-          ", and leaves without waiting further: what it had not yet saved is lost.",
-      {.signal = signal});
-}
-
-// Nothing can be shown or played any more once the display has gone, as when its server ended or
-// killed the window, nor will anyone be there to wait for the disk.
-[[noreturn]] void leaveWithoutADisplay() {
-  sayOnStandardError("The display has gone, so the game ends.");
-  kingfall::leave({.status = EXIT_FAILURE});
-}
-
-[[noreturn]] void saveAndLeaveWithoutADisplay(kingfall::Record& record) {
-  sayOnStandardError("The display has gone, so the game saves what you played and ends.");
-  kingfall::leaveAfter(std::chrono::seconds{3},
-                       "kingfall: The game had not ended 3 seconds after the display went, and "
-                       "leaves without waiting further: what it had not yet saved is lost.",
-                       {.status = EXIT_FAILURE});
-  record.flush();
-  kingfall::leave({.status = EXIT_FAILURE});
-}
-
 // What `--help` prints. The manual page tells the rest.
 constexpr auto usage =
     "Usage: kingfall [--help | --version]\n"
@@ -135,7 +106,7 @@ std::optional<int> answerArguments(int argc, char** argv) {
 int main(int argc, char** argv) try {
   using namespace kingfall;
 
-  if (argc > 1 && argv[1] == sdl::messageBoxMode) return sdl::runMessageBox(argc, argv);
+  if (argc > 1 && argv[1] == sdl::messageBoxMode) return runMessageBox(argc, argv);
   if (const auto answered = answerArguments(argc, argv)) return *answered;
   settleStandardStreams();
   sdl::nameWindowsAfter(desktopEntry);
@@ -167,12 +138,7 @@ int main(int argc, char** argv) try {
                .notice = [&window](const SaveTrouble& trouble) {
                  queueForThePlayer(window, wordsFor(trouble));
                }}};
-    // Only while it plays: once the game is over, whatever it had is saved or being saved.
-    struct Playing {
-      sdl::Window& window;
-      ~Playing() { window.whenTheDisplayIsLost(leaveWithoutADisplay); }
-    } const playing{window};
-    window.whenTheDisplayIsLost([&game] { saveAndLeaveWithoutADisplay(game.runtime().data); });
+    const Playing playing{window, game.runtime().data};
     game.start();
     window.run(game.runtime());
     signal = endingSignal();

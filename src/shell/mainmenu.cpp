@@ -1,7 +1,7 @@
 #include "shell/mainmenu.h"
 
 #include "builder/castle_layout.h"
-#include "platform/director.h"
+#include "platform/core/director.h"
 #include "progress/fields.h"
 
 namespace kingfall {

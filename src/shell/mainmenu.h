@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/ads.h"
+#include "platform/core/ads.h"
 #include "progress/sound_settings.h"
 #include "shell/help_overlay.h"
 #include "shell/level_selection.h"

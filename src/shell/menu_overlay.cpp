@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/ads.h"
+#include "platform/core/ads.h"
 #include "progress/campaign.h"
 #include "progress/sound_settings.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 // What the main menu's overlays have in common.
 namespace kingfall {

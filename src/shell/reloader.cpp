@@ -1,6 +1,6 @@
 #include "shell/reloader.h"
 
-#include "platform/director.h"
+#include "platform/core/director.h"
 #include "progress/campaign.h"
 #include "progress/scene_names.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/stage.h"
+#include "platform/core/ads.h"
+#include "platform/core/stage.h"
 #include "progress/gamestate.h"
 
 namespace kingfall {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/record.h"
+#include "platform/records/record.h"
 
 namespace kingfall {
 

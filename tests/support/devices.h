@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 
 namespace kingfall {
 

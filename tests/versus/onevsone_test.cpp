@@ -1,4 +1,4 @@
-#include "platform/folders.h"
+#include "platform/records/folders.h"
 #include "shell/config.h"
 #include "support/devices.h"
 #include "support/marksman.h"

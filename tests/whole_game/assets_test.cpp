@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "levels/campaign_battle.h"
-#include "platform/folders.h"
+#include "platform/records/folders.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/mixer.h"
 #include "shell/config.h"

@@ -1,8 +1,8 @@
 #include <SDL_image.h>
 
-#include "platform/folders.h"
+#include "platform/core/sprite.h"
+#include "platform/records/folders.h"
 #include "platform/sdl/handles.h"
-#include "platform/sprite.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
 #include "support/battles.h"

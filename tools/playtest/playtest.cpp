@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/folders.h"
+#include "platform/records/folders.h"
 #include "shell/config.h"
 
 namespace kingfall {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/stage.h"
+#include "platform/core/stage.h"
 
 namespace kingfall {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/group.h"
+#include "platform/core/group.h"
 #include "platform/sdl/quad.h"
 #include "platform/sdl/textures.h"
 

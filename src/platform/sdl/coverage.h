@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/core/image.h"
 
 namespace kingfall::sdl {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace kingfall::sdl {
 

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/sdl/message_box_program.h"
-
 namespace kingfall::sdl {
 
 MessageBox::MessageBox(const std::string& title, const std::string& text, unsigned long parent) {

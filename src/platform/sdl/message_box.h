@@ -4,13 +4,17 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
-#include "platform/descriptor.h"
+#include "platform/process/descriptor.h"
 
 namespace kingfall::sdl {
 
+// The first argument with which the game's program starts anew to show a box, and nothing else.
+inline constexpr std::string_view messageBoxMode = "--message-box";
+
 // The game's handle on a box that tells the player something, shown by a program of its own: the
-// game's, started anew in the box's mode (message_box_program.h). It shares no connection to the
+// game's, started anew in the box's mode. It shares no connection to the
 // display, no open file and no lock with the game, and its window has the class that the game's
 // windows have. It goes when it is closed, by its button, by Escape or by the window manager, or at
 // once when the game ends in any way, since it leaves at the end of a pipe that only the game

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/folders.h"
+#include "platform/records/folders.h"
 
 namespace kingfall::sdl {
 namespace {

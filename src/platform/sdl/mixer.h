@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/console.h"
+#include "platform/core/speaker.h"
+#include "platform/process/console.h"
 #include "platform/sdl/sound_device.h"
-#include "platform/speaker.h"
 
 namespace kingfall::sdl {
 

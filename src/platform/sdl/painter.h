@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "platform/sdl/bands.h"
 #include "platform/sdl/composites.h"
 #include "platform/sdl/quad.h"

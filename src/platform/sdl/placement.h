@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
 
 namespace kingfall::sdl {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/geometry.h"
+#include "platform/core/geometry.h"
+#include "platform/process/console.h"
 
 namespace kingfall::sdl {
 

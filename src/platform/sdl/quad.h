@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/image.h"
+#include "platform/core/image.h"
 #include "platform/sdl/textures.h"
 
 namespace kingfall::sdl {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/soft_limiter.h"
+#include "platform/core/soft_limiter.h"
 
 namespace kingfall::sdl {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 struct SDL_Surface;
 

@@ -12,8 +12,8 @@
 #include <limits>
 #include <utility>
 
-#include "platform/folders.h"
-#include "platform/picture_list.h"
+#include "platform/core/picture_list.h"
+#include "platform/records/folders.h"
 
 namespace kingfall::sdl {
 

@@ -15,9 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/image.h"
-#include "platform/screen.h"
+#include "platform/core/image.h"
+#include "platform/core/screen.h"
+#include "platform/process/console.h"
 #include "platform/sdl/coverage.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/system_font.h"

@@ -17,8 +17,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/ending_signals.h"
-#include "platform/leaving.h"
+#include "platform/process/ending_signals.h"
+#include "platform/process/leaving.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/message_box.h"

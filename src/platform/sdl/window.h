@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
+#include "platform/process/console.h"
 #include "platform/sdl/system_font.h"
 
 namespace kingfall::sdl {

@@ -1,0 +1,100 @@
+#include "platform/process/leaving.h"
+
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <thread>
+#include <utility>
+
+#include "platform/process/standard_streams.h"
+
+namespace kingfall {
+namespace {
+
+// Far more than the game holds: two locks for its folder, two for one put in its place, and the
+// display's connection.
+struct Slot {
+  std::atomic<int> descriptor{-1};
+};
+using Held = std::array<Slot, 8>;
+
+Held& toUnlock() {
+  static Held all;
+  return all;
+}
+
+Held& toShut() {
+  static Held all;
+  return all;
+}
+
+void hold(Held& held, int descriptor) {
+  for (auto& slot : held) {
+    int free = -1;
+    if (slot.descriptor.compare_exchange_strong(free, descriptor)) return;
+  }
+}
+
+}  // namespace
+
+void unlockAsItLeaves(int descriptor) {
+  if (descriptor >= 0) hold(toUnlock(), descriptor);
+}
+
+void shutAsItLeaves(int descriptor) {
+  if (descriptor >= 0) hold(toShut(), descriptor);
+}
+
+void forget(int descriptor) {
+  if (descriptor < 0) return;
+  for (Held* held : {&toUnlock(), &toShut()}) {
+    for (auto& slot : *held) {
+      int known = descriptor;
+      slot.descriptor.compare_exchange_strong(known, -1);
+    }
+  }
+}
+
+void leave(Ending ending) {
+  for (const auto& slot : toUnlock()) {
+    if (const int descriptor = slot.descriptor; descriptor >= 0) flock(descriptor, LOCK_UN);
+  }
+  // Its windows go with it, as the display's server sees it leave.
+  for (const auto& slot : toShut()) {
+    if (const int descriptor = slot.descriptor; descriptor >= 0) shutdown(descriptor, SHUT_RDWR);
+  }
+  handOnTheLastLines();
+  if (ending.signal != 0) {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(ending.signal, &plain, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, ending.signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(ending.signal);
+    // Should the signal not have ended it all the same.
+    _exit(128 + ending.signal);
+  }
+  _exit(ending.status);
+}
+
+void leaveAfter(std::chrono::milliseconds bound, std::string line, Ending ending) {
+  // The signals are for the thread that acts on them.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  std::thread{[bound, line = std::move(line), ending] {
+    std::this_thread::sleep_for(bound);
+    if (!line.empty()) writeLine(STDERR_FILENO, line);
+    leave(ending);
+  }}.detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace kingfall

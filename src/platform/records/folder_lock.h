@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/process/descriptor.h"
+
+namespace kingfall {
+
+// Keeps a second copy of the game off a folder while this one uses it, so that the two do not save
+// over each other. The kernel lets go of it when the process ends, however it ends, so a copy that
+// died blocks nothing.
+class FolderLock {
+ public:
+  // Makes the folder if it can. One that cannot be made, or that may not be written, stays
+  // unguarded, since nothing can be saved in it anyway.
+  explicit FolderLock(const std::filesystem::path& folder);
+  FolderLock(FolderLock&& other) noexcept = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  FolderLock& operator=(FolderLock&&) = delete;
+  ~FolderLock();
+
+  // Whether another process held the folder already, so that this one must leave it alone.
+  bool heldElsewhere() const { return heldElsewhere_; }
+  // Why a folder that may be written could not be locked, so that this copy must save nothing in
+  // it; empty where it was locked, or need not be.
+  const std::string& cannotLock() const { return cannotLock_; }
+  // Whether the folder at the path is still the one that this was taken on.
+  bool isAt(const std::filesystem::path& folder) const;
+  // The folder that this was taken on, as it was opened, by which to find it again whatever is at
+  // its path by then; none where it could not be opened.
+  const Descriptor& folder() const { return folder_; }
+
+ private:
+  Descriptor folder_;  // only to know the folder by
+  // Every copy locks both the folder itself and a file in it, each where it can, whatever the
+  // folder's permissions were as it started: one that may not be read cannot be opened to be
+  // locked itself.
+  Descriptor itself_;
+  Descriptor file_;
+  bool heldElsewhere_ = false;
+  std::string cannotLock_;
+};
+
+// The folder that the saves of this copy go into, which no other copy may save into meanwhile. At
+// first it is `locked`, the one that this process locked as it started, for as long as that one
+// stays at the path; without it, the one at the path as this is made. Should it be deleted, moved
+// away or replaced, the folder in its place is locked here, unless another copy holds it already,
+// and is the one saved into from then on, found by the lock's descriptor and not by its path.
+class SaveFolder {
+ public:
+  explicit SaveFolder(const std::filesystem::path& folder, const FolderLock* locked = nullptr);
+  SaveFolder(SaveFolder&& other) noexcept = default;
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+  SaveFolder& operator=(SaveFolder&&) = delete;
+  ~SaveFolder() = default;
+
+  // Why a save may not go into the folder now at the path, as where another copy holds it; none
+  // where it may.
+  std::optional<std::string> whyNotOurs();
+  // The folder that is ours, once whyNotOurs has let it be: held open, so that a save goes into it
+  // whatever has taken its place at the path meanwhile; -1 where it could not be opened.
+  int descriptor() const;
+
+ private:
+  std::filesystem::path path_;
+  Descriptor first_;  // kept open, so that no folder made later can have its number
+  std::optional<FolderLock> taken_;
+};
+
+}  // namespace kingfall

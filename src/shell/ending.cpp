@@ -1,0 +1,61 @@
+#include "shell/ending.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/process/leaving.h"
+#include "platform/process/standard_streams.h"
+
+namespace kingfall {
+namespace {
+
+void say(const std::string& text) {
+  writeLine(STDERR_FILENO, "kingfall: " + text);
+}
+
+[[noreturn]] void saveAndLeaveWithoutADisplay(Record& record) {
+  say("The display has gone, so the game saves what you played and ends.");
+  leaveAfter(std::chrono::seconds{3},
+             "kingfall: The game had not ended 3 seconds after the display went, and leaves "
+             "without waiting further: what it had not yet saved is lost.",
+             {.status = EXIT_FAILURE});
+  record.flush();
+  leave({.status = EXIT_FAILURE});
+}
+
+}  // namespace
+
+// Whoever sent the signal, a desktop logging out or a terminal that closed, will not wait for a
+// disk that has stalled; nor may the game, though on a quit of the player's own it waits as long as
+// the last save takes. Leaving in the midst of a save costs only what it would have written, as a
+// kill would: the file that it replaces stays whole. The game then ends by the signal, as it would
+// have without a save to make, so that whoever sent it knows.
+void leaveSoonAfter(int signal) {
+  leaveAfter(std::chrono::seconds{3},
+             "kingfall: The game had not ended 3 seconds after SIG" +
+                 std::string{sigabbrev_np(signal)} +
+                 ", and leaves without waiting further: what it had not yet saved is lost.",
+             {.signal = signal});
+}
+
+// Nothing can be shown or played any more once the display has gone, as when its server ended or
+// killed the window, nor will anyone be there to wait for the disk.
+void leaveWithoutADisplay() {
+  say("The display has gone, so the game ends.");
+  leave({.status = EXIT_FAILURE});
+}
+
+Playing::Playing(sdl::Window& window, Record& record) : window_(window) {
+  window_.whenTheDisplayIsLost([&record] { saveAndLeaveWithoutADisplay(record); });
+}
+
+// Once the game is over, whatever it had is saved or being saved.
+Playing::~Playing() {
+  window_.whenTheDisplayIsLost(leaveWithoutADisplay);
+}
+
+}  // namespace kingfall

@@ -1,0 +1,324 @@
+#include "platform/process/standard_streams.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace kingfall {
+namespace {
+
+TEST(StandardStreams, ThatWereClosedAreOpenOnTheNullDeviceBeforeAnyFileTakesThem) {
+  const auto said = inChildProcess(std::nullopt, [] {
+    struct stat null {};
+    stat("/dev/null", &null);
+    close(STDIN_FILENO);
+    close(STDOUT_FILENO);
+    close(STDERR_FILENO);
+    settleStandardStreams();
+    std::string faults;
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+      struct stat info {};
+      if (fstat(stream, &info) != 0 || info.st_rdev != null.st_rdev) {
+        faults += "stream " + std::to_string(stream) + " is not the null device; ";
+      }
+    }
+    if (open("/dev/null", O_RDONLY) <= STDERR_FILENO) faults += "a file took a stream's number; ";
+    if (write(STDOUT_FILENO, "x", 1) != 1) faults += "a line could not be written; ";
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+TEST(StandardStreams, ThatNobodyReadsAnyMoreEndNothing) {
+  // The child would end by SIGPIPE, and say nothing.
+  const auto said = inChildProcess(std::nullopt, [] {
+    int channel[2];
+    if (pipe(channel) != 0) return std::string{"no pipe"};
+    dup2(channel[1], STDOUT_FILENO);
+    close(channel[0]);
+    close(channel[1]);
+    settleStandardStreams();
+    std::cout << "a console line" << std::endl;
+    return std::string{std::cout.good() ? "the line was written" : "dropped"};
+  });
+  EXPECT_EQ(said, "dropped");
+}
+
+TEST(StandardStreams, ThatAreFullDropWholeLinesAndHoldUpNoWriter) {
+  // Output and error go to a pipe whose reader stopped reading, as launchers leave one.
+  const auto said = inChildProcess(std::nullopt, [] {
+    alarm(10);  // a write that waits ends the child
+    int channel[2];
+    if (pipe(channel) != 0) return std::string{"no pipe"};
+    dup2(channel[1], STDOUT_FILENO);
+    dup2(channel[1], STDERR_FILENO);
+    settleStandardStreams();
+    const std::string page(4096, 'x');
+    for (std::size_t size = page.size(); size > 0;) {
+      if (write(STDOUT_FILENO, page.data(), size) < 0) size /= 2;
+    }
+
+    std::string faults;
+    writeLine(STDOUT_FILENO, "a console line");
+    writeLine(STDERR_FILENO, "kingfall: a failure");
+    std::fprintf(stderr, "a library's warning\n");
+    // The copy that the process was given, which whoever started it shares, waits as before.
+    if ((fcntl(channel[1], F_GETFL) & O_NONBLOCK) != 0) faults += "the shared copy waits no more; ";
+
+    fcntl(channel[0], F_SETFL, O_NONBLOCK);
+    std::string read;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+      read.append(buffer, static_cast<std::size_t>(count));
+    }
+    if (read.find_first_not_of('x') != std::string::npos) faults += "a line was written in part; ";
+    writeLine(STDOUT_FILENO, "a console line");
+    const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
+    if (std::string(buffer, std::max(count, ssize_t{0})) != "a console line\n") {
+      faults += "a line was not written once there was room; ";
+    }
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+// A pipe holds pages: lines that filled pages part way, or a first page read in part, leave it
+// less room than its bytes say. A longer line than a page goes in whole or not at all.
+TEST(StandardStreams, OnAPipeALongLineGoesInWholeOrNotAtAll) {
+  struct Case {
+    const char* pipe;
+    std::vector<std::size_t> lines;  // of filler, each a write of its own, newline and all
+    std::size_t readOut;             // then read out of it
+    std::size_t longLine;
+    bool goesIn;
+  };
+  const long page = sysconf(_SC_PAGESIZE);
+  const std::size_t pageSize = static_cast<std::size_t>(page);
+  std::vector<std::size_t> fourteenPages(14, pageSize);
+  fourteenPages.push_back(100);
+  for (const auto& [pipe, lines, readOut, longLine, goesIn] : {
+           Case{"empty", {}, 0, 10000, true},
+           Case{"fourteen pages and a hundred bytes, a page of it read", fourteenPages,
+                pageSize - 100, 10000, false},
+           Case{"ten lines that each fill half a page", std::vector<std::size_t>(10, 2100), 0,
+                30000, false},
+       }) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    fcntl(ends[1], F_SETPIPE_SZ, 16 * page);
+    for (const std::size_t size : lines) {
+      const std::string filler = std::string(size - 1, 'x') + '\n';
+      ASSERT_EQ(write(ends[1], filler.data(), filler.size()), static_cast<ssize_t>(size)) << pipe;
+    }
+    std::vector<char> buffer(1 << 17);
+    if (readOut > 0) {
+      ASSERT_EQ(read(ends[0], buffer.data(), readOut), readOut) << pipe;
+    }
+    const std::string line(longLine, 'y');
+    writeLine(ends[1], line);
+    writeLine(ends[1], "a console line");
+
+    std::string held;
+    for (ssize_t count; (count = read(ends[0], buffer.data(), buffer.size())) > 0;) {
+      held.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+    close(ends[0]);
+    close(ends[1]);
+    std::istringstream read{held};
+    bool found = false;
+    for (std::string got; std::getline(read, got);) {
+      found = found || got == line;
+      EXPECT_TRUE(got.find_first_not_of('x') == std::string::npos || got == line ||
+                  got == "a console line")
+          << pipe << ": a line was broken: " << got.substr(0, 20) << "... of " << got.size();
+    }
+    EXPECT_EQ(found, goesIn) << pipe;
+  }
+}
+
+// A game started in the background from a terminal that stops its background jobs when they write,
+// as `stty tostop` makes it, and one brought to the foreground.
+TEST(StandardStreams, OnATerminalThatStopsBackgroundWritersDropTheGamesLinesThere) {
+  const auto said = inChildProcess(std::nullopt, [] {
+    alarm(10);
+    int terminal = -1;
+    int other = -1;
+    if (openpty(&terminal, &other, nullptr, nullptr, nullptr) != 0) return std::string{"no pty"};
+    // The session leader, whose terminal it becomes, and whose job is in the foreground.
+    if (setsid() < 0 || ioctl(other, TIOCSCTTY, 0) != 0) return std::string{"no terminal"};
+    termios settings{};
+    tcgetattr(other, &settings);
+    settings.c_lflag |= TOSTOP;
+    tcsetattr(other, TCSANOW, &settings);
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+
+    std::string faults;
+    for (const bool background : {true, false}) {
+      const pid_t game = fork();
+      if (game == 0) {
+        if (background) setpgid(0, 0);
+        dup2(other, STDOUT_FILENO);
+        settleStandardStreams();
+        writeLine(STDOUT_FILENO, "a console line");
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(game, &status, WUNTRACED);
+      if (WIFSTOPPED(status)) {
+        faults += "the game was stopped; ";
+        kill(game, SIGKILL);
+        waitpid(game, &status, 0);
+      }
+      char buffer[256];
+      const ssize_t count = read(terminal, buffer, sizeof buffer);
+      const std::string shown(buffer, static_cast<std::size_t>(std::max(count, ssize_t{0})));
+      if (background && !shown.empty()) faults += "a line was written in the background; ";
+      if (!background && shown.find("a console line") == std::string::npos) {
+        faults += "no line in the foreground; ";
+      }
+    }
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+// Output and error on one end of a socket, as a desktop's journal or a launcher gives them.
+class StandardStreamsOnASocket : public testing::TestWithParam<int> {
+ protected:
+  // The other end, which the test reads; -1 where there is none.
+  int onSocket() {
+    int ends[2];
+    if (socketpair(AF_UNIX, GetParam(), 0, ends) != 0) return -1;
+    dup2(ends[0], STDOUT_FILENO);
+    dup2(ends[0], STDERR_FILENO);
+    close(ends[0]);
+    return ends[1];
+  }
+
+  // What the socket holds now, and what comes within a second, message by message.
+  static std::vector<std::string> messages(int socket) {
+    std::vector<std::string> all;
+    char buffer[1 << 17];
+    pollfd ready{.fd = socket, .events = POLLIN, .revents = 0};
+    while (poll(&ready, 1, 1000) == 1) {
+      const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
+      if (count <= 0) break;
+      all.emplace_back(buffer, static_cast<std::size_t>(count));
+    }
+    return all;
+  }
+
+  bool byMessage() const { return GetParam() != SOCK_STREAM; }
+
+  // Longer than a page, which the relay reads at a time.
+  static std::string longLine() { return std::string(10000, 'y'); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, StandardStreamsOnASocket, testing::Values(SOCK_STREAM, SOCK_DGRAM),
+                         [](const auto& type) {
+                           return type.param == SOCK_STREAM ? "Stream" : "Datagram";
+                         });
+
+TEST_P(StandardStreamsOnASocket, ThatIsFullAndUnreadDropWholeLinesAndHoldUpNoWriter) {
+  const auto said = inChildProcess(std::nullopt, [this] {
+    alarm(10);  // a write that waits ends the child
+    const int console = onSocket();
+    if (console < 0) return std::string{"no socket"};
+    const std::string piece(256, 'x');
+    for (std::size_t size = piece.size(); size > 0; size /= 2) {
+      while (send(STDOUT_FILENO, piece.data(), size, MSG_DONTWAIT) > 0) {
+      }
+    }
+    const int shared = dup(STDOUT_FILENO);
+    settleStandardStreams();
+
+    std::string faults;
+    // Far more than any pipe holds.
+    for (int line = 0; line < 20000; ++line) {
+      if (line % 100 == 0) writeLine(STDOUT_FILENO, longLine());
+      writeLine(STDOUT_FILENO, "a console line");
+      writeLine(STDERR_FILENO, "kingfall: a failure");
+      // As libraries write theirs, in pieces.
+      std::fprintf(stderr, "a library's ");
+      std::fprintf(stderr, "warning\n");
+    }
+    if ((fcntl(shared, F_GETFL) & O_NONBLOCK) != 0) faults += "the shared socket waits no more; ";
+
+    std::string read;
+    for (std::string message : messages(console)) {
+      message.erase(0, message.find_first_not_of('x'));
+      read += message;
+      if (byMessage() && !message.empty() && message.back() != '\n') {
+        faults += "a message is not a whole line: " + message + "; ";
+      }
+    }
+    writeLine(STDERR_FILENO, "kingfall: room at last");
+    for (const std::string& message : messages(console)) read += message;
+
+    const std::set<std::string> written{"a console line", "kingfall: a failure",
+                                        "a library's warning", "kingfall: room at last",
+                                        longLine()};
+    std::istringstream lines{read};
+    std::string last;
+    for (std::string line; std::getline(lines, line); last = line) {
+      if (!written.contains(line)) faults += "a line was broken: " + line.substr(0, 80) + "; ";
+    }
+    if (last != "kingfall: room at last") faults += "a line was lost once there was room; ";
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
+  // The process exits at once after its last line, as the game does on returning from main.
+  const auto said = inChildProcess(std::nullopt, [this] {
+    const int console = onSocket();
+    if (console < 0) return std::string{"no socket"};
+    const pid_t game = fork();
+    if (game == 0) {
+      settleStandardStreams();
+      for (int line = 0; line < 100; ++line) {
+        writeLine(line % 2 == 0 ? STDOUT_FILENO : STDERR_FILENO, "line " + std::to_string(line));
+        if (line == 50) writeLine(STDERR_FILENO, longLine());
+      }
+      std::exit(EXIT_SUCCESS);
+    }
+    int status = 0;
+    waitpid(game, &status, 0);
+    std::string faults;
+    std::string read;
+    for (const std::string& message : messages(console)) {
+      if (byMessage() && message.back() != '\n') faults += "a message is not one line; ";
+      read += message;
+    }
+    std::string expected;
+    for (int line = 0; line < 100; ++line) {
+      expected += "line " + std::to_string(line) + '\n';
+      if (line == 50) expected += longLine() + '\n';
+    }
+    if (read != expected) faults += "the console got: " + read.substr(0, 1000);
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+}  // namespace
+}  // namespace kingfall

@@ -1,0 +1,123 @@
+#include "platform/records/folders.h"
+
+#include <gmock/gmock.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "playtest/temporary_folder.h"
+#include "support/child_process.h"
+
+namespace kingfall {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets the two variables for one case, and puts them back as they were.
+class Environment {
+ public:
+  Environment(const char* dataHome, const char* home)
+      : dataHome_(saved("XDG_DATA_HOME")), home_(saved("HOME")) {
+    put("XDG_DATA_HOME", dataHome);
+    put("HOME", home);
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+  ~Environment() {
+    put("XDG_DATA_HOME", dataHome_ ? dataHome_->c_str() : nullptr);
+    put("HOME", home_ ? home_->c_str() : nullptr);
+  }
+
+ private:
+  static std::optional<std::string> saved(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>{value} : std::nullopt;
+  }
+  static void put(const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+  std::optional<std::string> dataHome_;
+  std::optional<std::string> home_;
+};
+
+TEST(DocumentsFolder, FallsBackToThePasswordEntryForAHomeThatIsNotAFolder) {
+  const TemporaryFolder folder;
+  const std::string data = folder.path() / "data";
+  const std::string homeFolder = folder.path() / "home";
+  const std::string file = folder.path() / "a file";
+  std::ofstream{file} << "not a folder";
+  const fs::path password = getpwuid(getuid())->pw_dir;
+
+  struct Case {
+    const char* dataHome;
+    const char* home;
+    fs::path expected;
+  };
+  for (const auto& [dataHome, home, expected] : std::vector<Case>{
+           {data.c_str(), homeFolder.c_str(), fs::path{data} / "kingfall"},
+           {file.c_str(), homeFolder.c_str(), fs::path{homeFolder} / ".local/share/kingfall"},
+           {"relative", homeFolder.c_str(), fs::path{homeFolder} / ".local/share/kingfall"},
+           {nullptr, nullptr, password / ".local/share/kingfall"},
+           {nullptr, "", password / ".local/share/kingfall"},
+           {nullptr, "relative", password / ".local/share/kingfall"},
+           {file.c_str(), file.c_str(), password / ".local/share/kingfall"},
+       }) {
+    const Environment environment{dataHome, home};
+    std::vector<std::string> console;
+    EXPECT_EQ(
+        documentsFolder("kingfall", [&](const std::string& line) { console.push_back(line); }),
+        expected)
+        << (dataHome ? dataHome : "(unset)") << ", " << (home ? home : "(unset)");
+    EXPECT_THAT(console, testing::IsEmpty());
+  }
+}
+
+TEST(DocumentsFolder, IsNoneAndSaysSoWithoutHomeOrPasswordEntry) {
+  uid_t stranger = 40000;
+  while (getpwuid(stranger)) ++stranger;
+  const Environment environment{nullptr, nullptr};
+  const auto said = inChildProcess(stranger, [] {
+    std::string lines;
+    const auto folder =
+        documentsFolder("kingfall", [&lines](const std::string& line) { lines += line + '\n'; });
+    return folder ? "found " + folder->string() : lines;
+  });
+  if (!said) GTEST_SKIP() << "only root can become a user without a password entry";
+  EXPECT_THAT(*said, testing::MatchesRegex("No home folder[^\n]*nothing will be saved\n"));
+}
+
+// Swapped while the game runs, the file is named, and so is what stands in its place.
+TEST(Assets, ThatCannotBeReadAreNamedWithWhatStandsInTheirPlace) {
+  const TemporaryFolder assets;
+  const fs::path& folder = assets.path();
+  std::ofstream{folder / "file.png"} << "picture";
+  ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", folder / "device.png");
+  fs::create_directory(folder / "folder.png");
+  fs::create_symlink("loop.png", folder / "loop.png");
+  EXPECT_EQ(requireAsset(folder, "file.png"), folder / "file.png");
+  for (const auto& [name, said] : std::vector<std::pair<std::string, std::string>>{
+           {"missing.png", "Missing asset " + (folder / "missing.png").string()},
+           {"file.png/below.png", "Missing asset " + (folder / "file.png/below.png").string()},
+           {"pipe.png", "The asset " + (folder / "pipe.png").string() + " is a pipe, not a file"},
+           {"device.png",
+            "The asset " + (folder / "device.png").string() + " is a device, not a file"},
+           {"folder.png",
+            "The asset " + (folder / "folder.png").string() + " is a folder, not a file"},
+           {"loop.png", "The asset " + (folder / "loop.png").string() + " is a loop of links"},
+       }) {
+    const auto require = [&folder, &name = name] { requireAsset(folder, name); };
+    EXPECT_THAT(require, testing::ThrowsMessage<std::runtime_error>(testing::StrEq(said)));
+  }
+}
+
+}  // namespace
+}  // namespace kingfall

@@ -1,0 +1,704 @@
+#include "platform/sdl/mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "platform/records/folders.h"
+#include "playtest/temporary_folder.h"
+#include "shell/config.h"
+
+namespace kingfall {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Anything at or above this is the largest value that a 16-bit device can take.
+constexpr float fullScale = 32767.0F / 32768;
+
+const fs::path& assets() {
+  static const fs::path folder = findAssetsFolder(applicationName);
+  return folder;
+}
+
+// While it lives, SDL's sound goes through this driver, and the disk driver's into `file`, faster
+// than the clock unless it keeps a device's pace.
+class SoundDriver {
+ public:
+  enum class Pace { fast, device };
+
+  SoundDriver(const char* driver, const fs::path& file, Pace pace = Pace::fast) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    if (pace == Pace::fast) setenv("SDL_DISKAUDIODELAY", "1", 1);  // milliseconds for each buffer
+  }
+  SoundDriver(const SoundDriver&) = delete;
+  SoundDriver& operator=(const SoundDriver&) = delete;
+  ~SoundDriver() {
+    SDL_Quit();
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
+      unsetenv(name);
+    }
+  }
+};
+
+// Waits, for a while, for what the mixer does on its own thread.
+bool eventually(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  return true;
+}
+
+// The samples of a recording, in units of full scale, appended to `samples`.
+void appendSamples(std::string_view raw, Uint16 format, std::vector<float>& samples) {
+  if (format == AUDIO_F32SYS) {
+    const std::size_t start = samples.size();
+    samples.resize(start + raw.size() / sizeof(float));
+    std::memcpy(samples.data() + start, raw.data(), (samples.size() - start) * sizeof(float));
+  } else if (format == AUDIO_S16SYS) {
+    for (std::size_t i = 0; i + sizeof(Sint16) <= raw.size(); i += sizeof(Sint16)) {
+      Sint16 sample = 0;
+      std::memcpy(&sample, raw.data() + i, sizeof sample);
+      samples.push_back(static_cast<float>(sample) / 32768);
+    }
+  } else {
+    ADD_FAILURE() << "The mixer chose the format " << format;
+  }
+}
+
+// What the mixer sends to the device, as SDL's disk driver writes it, from the first sound on
+// for as long as `seconds`. The driver runs far faster than the clock, and so writes silence for
+// as long as the mixer's thread takes to start what the test plays, which only the first sound
+// ends. Each look reads only what the driver has written since the last, so that a slow build
+// keeps up with it.
+std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double seconds) {
+  const TemporaryFolder folder;
+  const fs::path file = folder.path() / "output.raw";
+  std::optional<SoundDriver> driver{std::in_place, "disk", file};
+
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  std::vector<float> samples;
+  {
+    sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
+    if (!eventually([&] { return mixer.deviceOpen(); })) return {};
+    Mix_QuerySpec(&frequency, &format, &channels);
+    const std::size_t sampleBytes = format == AUDIO_F32SYS ? sizeof(float) : sizeof(Sint16);
+    play(mixer);
+    auto played = std::chrono::steady_clock::now();
+    const auto wanted = static_cast<std::size_t>(seconds * frequency * channels);
+    std::ifstream input{file, std::ios::binary};
+    std::string unread;  // part of a sample
+    std::vector<char> chunk(1 << 16);
+    bool sounded = false;
+    // A mixer that has closed its device (with nothing that could sound) writes no more.
+    eventually([&] {
+      // An effect that the sound thread, starved on a busy machine, starts too late is left
+      // unplayed, as the game would; nothing sounds then, and it is played again.
+      if (!sounded && mixer.deviceOpen() &&
+          std::chrono::steady_clock::now() - played > sdl::Mixer::latestEffect * 4) {
+        play(mixer);
+        played = std::chrono::steady_clock::now();
+      }
+      input.clear();
+      while (!sounded || samples.size() < wanted) {
+        input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (input.gcount() <= 0) break;
+        unread.append(chunk.data(), static_cast<std::size_t>(input.gcount()));
+        const std::size_t whole = unread.size() - unread.size() % sampleBytes;
+        if (!sounded) samples.clear();  // silence before the first sound is not kept
+        appendSamples(std::string_view{unread}.substr(0, whole), format, samples);
+        unread.erase(0, whole);
+        if (!sounded) {
+          const auto sound =
+              std::ranges::find_if(samples, [](float sample) { return sample != 0; });
+          sounded = sound != samples.end();
+          samples.erase(samples.begin(), sound);
+        }
+      }
+      if (sounded) return samples.size() >= wanted;
+      return !mixer.deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0;
+    });
+    samples.resize(std::min(samples.size(), wanted));
+  }
+  driver.reset();
+  return samples;
+}
+
+float peakOf(const std::vector<float>& samples) {
+  float peak = 0;
+  for (const float sample : samples) peak = std::max(peak, std::abs(sample));
+  return peak;
+}
+
+long fullScaleSamples(const std::vector<float>& samples) {
+  return std::ranges::count_if(samples, [](float sample) { return std::abs(sample) >= fullScale; });
+}
+
+// Each of the game's effects, as its file has it.
+struct Effect {
+  std::string path;
+  float peak = 0;
+  double seconds = 0;
+};
+
+std::vector<Effect> effectsOnFile() {
+  std::vector<Effect> effects;
+  for (const auto& entry : fs::directory_iterator{assets() / "sounds"}) {
+    const std::string name = entry.path().filename();
+    if (entry.path().extension() != ".wav" || name == "bgmusic.wav") continue;
+    SDL_AudioSpec sound{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(entry.path().c_str(), &sound, &buffer, &length)) continue;
+    EXPECT_EQ(sound.format, AUDIO_S16SYS) << name;
+    float peak = 0;
+    for (Uint32 i = 0; i + 1 < length; i += 2) {
+      Sint16 sample = 0;
+      std::memcpy(&sample, buffer + i, sizeof sample);
+      peak = std::max(peak, std::abs(static_cast<float>(sample) / 32768));
+    }
+    SDL_FreeWAV(buffer);
+    effects.push_back(
+        {"sounds/" + name, peak, static_cast<double>(length) / (sound.freq * sound.channels * 2)});
+  }
+  return effects;
+}
+
+TEST(Mixer, TheLoudestMomentOfABattleStaysBelowFullScale) {
+  // A four-ball volley of round 2 that breaks two cells through to their inner layers, with music.
+  const auto samples = heard(
+      [](sdl::Mixer& mixer) {
+        mixer.playMusic("sounds/bgmusic.wav", 0ms);
+        for (int ball = 0; ball < 4; ++ball) mixer.play("sounds/explosion2.wav");
+        for (int cell = 0; cell < 2; ++cell) {
+          mixer.play("sounds/crackinglvl2.mp3");
+          mixer.play("sounds/brickboom.wav");
+        }
+      },
+      2);
+  EXPECT_GT(peakOf(samples), 0.9);
+  EXPECT_EQ(fullScaleSamples(samples), 0);
+}
+
+TEST(Mixer, PlaysEachEffectAloneAtItsOwnPeak) {
+  const auto effects = effectsOnFile();
+  ASSERT_GT(effects.size(), 10);
+  for (const Effect& effect : effects) {
+    const auto samples =
+        heard([&](sdl::Mixer& mixer) { mixer.play(effect.path); }, effect.seconds + 0.1);
+    EXPECT_NEAR(peakOf(samples), effect.peak, 1e-4) << effect.path;
+  }
+}
+
+TEST(Mixer, SilencesTheMusicWithTheMasterVolume) {
+  const auto play = [](double volume) {
+    return [volume](sdl::Mixer& mixer) {
+      mixer.setMasterVolume(volume);
+      mixer.playMusic("sounds/bgmusic.wav", 0ms);
+    };
+  };
+  EXPECT_GT(peakOf(heard(play(1), 3)), 0.1);
+  EXPECT_EQ(peakOf(heard(play(0), 3)), 0);
+}
+
+// The console's lines, which the mixer's threads write.
+class Lines {
+ public:
+  Console console() {
+    return [this](const std::string& line) {
+      const std::scoped_lock lock{mutex_};
+      lines_.push_back(line);
+    };
+  }
+  std::vector<std::string> get() const {
+    const std::scoped_lock lock{mutex_};
+    return lines_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// Sounds that are missing, broken or not files at all, in a folder of their own, with a sound
+// device or without, and what the console says of each: only the mixer can tell that a file which
+// is there holds no sound.
+class SoundsThatCannotPlay : public testing::TestWithParam<const char*> {
+ protected:
+  SoundsThatCannotPlay() {
+    for (const std::string prefix : {"", "music_"}) {
+      const fs::path sounds = folder_.path() / "sounds";
+      fs::create_directories(sounds / (prefix + "folder.wav"));
+      std::ofstream{sounds / (prefix + "broken.wav")} << "no sound";
+      EXPECT_EQ(mkfifo((sounds / (prefix + "pipe.wav")).c_str(), 0600), 0);
+      fs::create_symlink("/dev/null", sounds / (prefix + "device.wav"));
+      fs::create_symlink(prefix + "loop.wav", sounds / (prefix + "loop.wav"));
+    }
+  }
+
+  static constexpr std::array<std::pair<const char*, const char*>, 6> sounds_{{
+      {"none.wav", "it is missing"},
+      {"folder.wav", "it is a folder, not a file"},
+      {"pipe.wav", "it is a pipe, not a file"},
+      {"device.wav", "it is a device, not a file"},
+      {"loop.wav", "it is a loop of links"},
+      {"broken.wav", "it holds no sound that the game can play"},
+  }};
+
+  TemporaryFolder folder_;
+  SoundDriver driver_{GetParam(), folder_.path() / "output.raw"};
+};
+INSTANTIATE_TEST_SUITE_P(, SoundsThatCannotPlay, testing::Values("disk", "no such driver"));
+
+TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsoleInTheGamesWords) {
+  Lines console;
+  sdl::Mixer mixer{folder_.path(), console.console()};
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen() || !console.get().empty(); }));
+  const bool device = console.get().empty();
+  for (int scene = 0; scene < 2; ++scene) {
+    for (const auto& [sound, why] : sounds_) {
+      mixer.load("sounds/" + std::string{sound});
+      mixer.play("sounds/" + std::string{sound});
+      mixer.playMusic("sounds/music_" + std::string{sound}, 1300ms);
+      mixer.play("sounds/" + std::string{sound});
+    }
+    if (device) {
+      ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));  // and has read them
+    }
+    mixer.stopMusic();
+    mixer.reset();
+  }
+  std::vector<std::string> expected;
+  for (const std::string prefix : {"", "music_"}) {
+    for (const auto& [sound, why] : sounds_) {
+      if (device || std::string_view{why}.starts_with("it is ")) {
+        expected.push_back("Silence for " +
+                           (folder_.path() / "sounds" / (prefix + sound)).string() + ": " + why);
+      }
+    }
+  }
+  auto said = console.get();
+  if (!device) {
+    ASSERT_THAT(said, testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(said.front(), testing::HasSubstr("No sound device"));
+    said.erase(said.begin());
+  }
+  EXPECT_THAT(said, testing::UnorderedElementsAreArray(expected));
+}
+
+TEST(Mixer, LeavesTheWindowItsEventsWhenNoDeviceOpens) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"no such driver", folder.path() / "output.raw"};
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // as the window's video does
+  Lines console;
+  const sdl::Mixer mixer{assets(), console.console()};
+  ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+  EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0U);
+}
+
+// The music that the mixer plays has reached where it would have, had it played on from `since`,
+// but for SDL_mixer, which seeks in a wav file to whole seconds only.
+void expectMusicFrom(std::chrono::steady_clock::time_point since) {
+  ASSERT_EQ(Mix_PlayingMusic(), 1);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - since;
+  EXPECT_NEAR(Mix_GetMusicPosition(nullptr), std::fmod(elapsed.count(), Mix_MusicDuration(nullptr)),
+              0.8);
+}
+
+constexpr auto longEffect = "sounds/victory_yell.wav";  // still sounding when the test looks
+
+TEST(Mixer, ClosesTheDeviceWhileNothingCanSoundAndOpensItForTheNextSound) {
+  const TemporaryFolder folder;
+  const SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
+  sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
+  const auto musicSince = std::chrono::steady_clock::now();
+  mixer.playMusic("sounds/bgmusic.wav", 0ms);
+  mixer.setMasterVolume(0);
+  // The stream is gone, not only quiet.
+  ASSERT_TRUE(eventually([&] { return !mixer.deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
+
+  std::this_thread::sleep_for(std::chrono::seconds{2});  // the music plays on unheard
+  mixer.setMasterVolume(1);
+  mixer.play(longEffect);
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+  expectMusicFrom(musicSince);
+}
+
+// Stands in for the machine's device. It opens SDL's, as the game's device does, but fails while
+// the test's sound server is down, and waits while the test holds it.
+struct DeviceControl {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool serverUp = true;
+  bool held = false;
+  bool closeHeld = false;
+  bool heldTooLong = false;  // so the test did not let go in time
+  int tries = 0;
+  int opened = 0;  // openings that have returned, whether or not the device opened
+  int closes = 0;
+  bool gone = false;  // and so is all that the mixer kept
+};
+
+class StandInDevice : public sdl::SoundDevice {
+ public:
+  explicit StandInDevice(std::shared_ptr<DeviceControl> control) : control_(std::move(control)) {}
+
+  bool open() override {
+    std::unique_lock lock{control_->mutex};
+    ++control_->tries;
+    control_->changed.notify_all();
+    if (!control_->changed.wait_for(lock, std::chrono::seconds{10},
+                                    [&] { return !control_->held; })) {
+      control_->heldTooLong = true;
+    }
+    bool opened = false;
+    if (control_->serverUp) {
+      lock.unlock();
+      opened = SoundDevice::open();
+      lock.lock();
+    } else {
+      SDL_SetError("the sound server is down");
+    }
+    ++control_->opened;
+    control_->changed.notify_all();
+    return opened;
+  }
+
+  void close() override {
+    std::unique_lock lock{control_->mutex};
+    if (!control_->changed.wait_for(lock, std::chrono::seconds{10},
+                                    [&] { return !control_->closeHeld; })) {
+      control_->heldTooLong = true;
+    }
+    lock.unlock();
+    SoundDevice::close();
+    lock.lock();
+    ++control_->closes;
+    control_->changed.notify_all();
+  }
+
+  StandInDevice(const StandInDevice&) = delete;
+  StandInDevice& operator=(const StandInDevice&) = delete;
+  ~StandInDevice() override {
+    const std::scoped_lock lock{control_->mutex};
+    control_->gone = true;
+    control_->changed.notify_all();
+  }
+
+ private:
+  std::shared_ptr<DeviceControl> control_;
+};
+
+// SDL's disk driver, paced as a device is, opened through a stand-in that the test controls.
+struct StandIn {
+  TemporaryFolder folder;
+  SoundDriver driver{"disk", folder.path() / "output.raw", SoundDriver::Pace::device};
+  std::shared_ptr<DeviceControl> control = std::make_shared<DeviceControl>();
+
+  std::unique_ptr<sdl::SoundDevice> device() const {
+    return std::make_unique<StandInDevice>(control);
+  }
+};
+
+// As SDL tells of a device that has gone, whether or not it is the one that the game opened.
+void removeDevice(unsigned id, bool capture = false) {
+  SDL_Event removed{};
+  removed.type = SDL_AUDIODEVICEREMOVED;
+  removed.adevice.which = id;
+  removed.adevice.iscapture = capture ? 1 : 0;
+  SDL_PushEvent(&removed);
+}
+
+int triesOf(DeviceControl& control) {
+  const std::scoped_lock lock{control.mutex};
+  return control.tries;
+}
+
+enum class Outage { whilePlaying, fromTheStart };
+
+class ASoundDeviceThatComesBack : public testing::TestWithParam<Outage> {};
+INSTANTIATE_TEST_SUITE_P(, ASoundDeviceThatComesBack,
+                         testing::Values(Outage::whilePlaying, Outage::fromTheStart));
+
+TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  const auto withControl = [&](const std::function<void()>& change) {
+    const std::scoped_lock lock{control->mutex};
+    change();
+    control->changed.notify_all();
+  };
+  control->serverUp = GetParam() == Outage::whilePlaying;
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  mixer.load(longEffect);
+  const auto musicSince = std::chrono::steady_clock::now();
+  mixer.playMusic("sounds/bgmusic.wav", 1300ms);
+  int failedTries = 1;
+  if (GetParam() == Outage::whilePlaying) {
+    ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds{500});
+    withControl([&] { control->serverUp = false; });
+    removeDevice(sdl::SoundDevice::openedId());
+    failedTries = 2;  // and the one at once after it
+  }
+  // It tries again now and then, and only the first failure is told.
+  const auto tried = [&](int tries) {
+    return eventually([&] {
+      const std::scoped_lock lock{control->mutex};
+      return control->tries >= tries;
+    });
+  };
+  ASSERT_TRUE(tried(failedTries + 1));
+  EXPECT_FALSE(mixer.deviceOpen());
+
+  // The server comes back, and is slow to let the mixer in; the game's calls do not wait for it.
+  withControl([&] {
+    control->serverUp = true;
+    control->held = true;
+  });
+  ASSERT_TRUE(tried(failedTries + 2));
+  mixer.play(longEffect);
+  mixer.load("sounds/brickboom.wav");
+  mixer.setMasterVolume(1);
+  withControl([&] { control->held = false; });
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  EXPECT_FALSE(control->heldTooLong);
+  EXPECT_EQ(Mix_Playing(-1), 1) << "what was played while it opened";
+  expectMusicFrom(musicSince);
+
+  using testing::HasSubstr;
+  EXPECT_THAT(console.get(), testing::ElementsAre(HasSubstr(GetParam() == Outage::whilePlaying
+                                                                ? "Lost the sound device"
+                                                                : "No sound device"),
+                                                  HasSubstr("has sound")));
+}
+
+TEST(Mixer, LeavesTheSoundServerToMoveItsSoundFromOtherDevicesThatGo) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  const unsigned opened = sdl::SoundDevice::openedId();
+  // SDL tells of a device that no one opened as number 0.
+  removeDevice(0);
+  removeDevice(opened + 1);
+  removeDevice(opened, true);  // a microphone
+  std::this_thread::sleep_for(std::chrono::milliseconds{500});
+  EXPECT_TRUE(mixer.deviceOpen());
+  EXPECT_EQ(triesOf(*control), 1);
+  EXPECT_THAT(console.get(), testing::IsEmpty());
+
+  removeDevice(opened);
+  ASSERT_TRUE(eventually([&] { return triesOf(*control) == 2 && mixer.deviceOpen(); }));
+  EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("Lost the sound device"),
+                                                  testing::HasSubstr("has sound")));
+}
+
+// Waits, for a while, for what the stand-in's control says.
+bool eventually(DeviceControl& control, const std::function<bool()>& done) {
+  std::unique_lock lock{control.mutex};
+  return control.changed.wait_for(lock, std::chrono::seconds{10}, done);
+}
+
+TEST(Mixer, NeitherTheStartNorTheEndWaitsForADeviceThatDoesNotAnswer) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  control->held = true;  // as by a sound server that has stopped
+  Lines console;
+  {
+    sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+    mixer.playMusic("sounds/bgmusic.wav", 0ms);
+    mixer.play(longEffect);
+    ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+    EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("No sound device")));
+    {
+      const std::scoped_lock lock{control->mutex};
+      EXPECT_TRUE(control->held) << "the game waited for the device to open";
+      control->held = false;
+      control->changed.notify_all();
+    }
+    ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+    EXPECT_THAT(console.get().back(), testing::HasSubstr("has sound"));
+    const std::scoped_lock lock{control->mutex};
+    control->closeHeld = true;  // the server stops again
+  }
+  {
+    const std::scoped_lock lock{control->mutex};
+    EXPECT_EQ(control->closes, 0) << "the game waited for the device to close";
+  }
+  EXPECT_THAT(console.get().back(), testing::HasSubstr("does not answer"));
+  // The window's end follows at once, on the game's thread (as SDL_QuitSubSystem(SDL_INIT_VIDEO)).
+  // The closing, let go, returns into calling SDL no more: the device stays open to the end of the
+  // process, mixing on unheard, and SDL's sound is not ended beside the window's.
+  {
+    const std::scoped_lock lock{control->mutex};
+    control->closeHeld = false;
+    control->changed.notify_all();
+  }
+  ASSERT_TRUE(eventually(*control, [&] { return control->closes == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds{300});
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 1) << "SDL_mixer was closed";
+  EXPECT_FALSE(control->heldTooLong);
+  Mix_CloseAudio();  // as the end of the process would
+}
+
+TEST(Mixer, CallsSDLNoMoreOnceItStopsWaitingAtTheEndForAnOpening) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  control->held = true;  // as by a sound server that has stopped
+  Lines console;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // as the window's video does
+  {
+    sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+    mixer.load(longEffect);
+    mixer.playMusic("sounds/bgmusic.wav", 0ms);
+    mixer.play(longEffect);
+    ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+  }
+  EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("No sound device"),
+                                                  testing::HasSubstr("does not answer")));
+  // The server answers, after the game has stopped waiting for it, as the window ends; what the
+  // opening returns into neither opens SDL's sound, nor loads a sound, nor plays the music.
+  {
+    const std::scoped_lock lock{control->mutex};
+    control->held = false;
+    control->changed.notify_all();
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  ASSERT_TRUE(eventually(*control, [&] { return control->opened == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds{300});
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U);
+  EXPECT_FALSE(fs::exists(standIn.folder.path() / "output.raw")) << "the device was opened";
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(triesOf(*control), 1);
+  EXPECT_FALSE(control->heldTooLong);
+}
+
+// As a sound server that is stopped, and continued: the device asks for no sound meanwhile.
+class Stall {
+ public:
+  Stall() : id_(sdl::SoundDevice::openedId()) { SDL_LockAudioDevice(id_); }
+  Stall(const Stall&) = delete;
+  Stall& operator=(const Stall&) = delete;
+  ~Stall() { SDL_UnlockAudioDevice(id_); }
+
+ private:
+  unsigned id_;
+};
+
+// Whether the device writes more within `within`.
+bool playsWithin(const fs::path& output, std::chrono::milliseconds within) {
+  const auto size = fs::file_size(output);
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (std::chrono::steady_clock::now() < until) {
+    if (fs::file_size(output) > size) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  return false;
+}
+
+TEST(Mixer, PlaysOnAtOnceThroughADeviceThatStallsHoweverOften) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  const fs::path output = standIn.folder.path() / "output.raw";
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  mixer.playMusic("sounds/bgmusic.wav", 0ms);
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  // Stopped for longer than an opening may take, again and again, as in the measurement.
+  for (int stall = 0; stall < 3; ++stall) {
+    {
+      const Stall stalled;
+      std::this_thread::sleep_for(std::chrono::milliseconds{2500});
+    }
+    EXPECT_TRUE(playsWithin(output, std::chrono::milliseconds{500})) << "stall " << stall;
+    std::this_thread::sleep_for(std::chrono::milliseconds{500});
+  }
+  EXPECT_TRUE(mixer.deviceOpen());
+  EXPECT_EQ(triesOf(*control), 1) << "it was opened again";
+  EXPECT_THAT(console.get(), testing::IsEmpty());
+  // It goes on from where the stall held it, as any program that the server held does.
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+}
+
+TEST(Mixer, TellsOnceOfADeviceThatStallsForLong) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  mixer.playMusic("sounds/bgmusic.wav", 0ms);
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  {
+    const Stall stalled;
+    std::this_thread::sleep_for(sdl::Mixer::stallTold + std::chrono::milliseconds{1000});
+    EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("has not answered")));
+  }
+  ASSERT_TRUE(eventually([&] { return console.get().size() == 2; }));
+  EXPECT_THAT(console.get().back(), testing::HasSubstr("answers again"));
+  EXPECT_EQ(triesOf(*control), 1);
+}
+
+TEST(Mixer, TriesLessOftenForADeviceLostAgainSoonAfterItOpened) {
+  const StandIn standIn;
+  const auto& control = standIn.control;
+  Lines console;
+  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  // Lost as soon as it opens: once, at once again, and then after 2 s, and 4 s more.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds{3500};
+  while (std::chrono::steady_clock::now() < until) {
+    if (mixer.deviceOpen()) removeDevice(sdl::SoundDevice::openedId());
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  EXPECT_EQ(triesOf(*control), 3);
+  using testing::HasSubstr;
+  EXPECT_THAT(console.get(),
+              testing::ElementsAre(HasSubstr("Lost the sound device"), HasSubstr("has sound"),
+                                   HasSubstr("Lost the sound device")));
+}
+
+TEST(Mixer, TriesAgainWithTheDriversThatItTriedFirst) {
+  // A device of the driver that SDL is told to use, which cannot open until its folder is made.
+  const TemporaryFolder folder;
+  const fs::path output = folder.path() / "later" / "output.raw";
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
+  {
+    Lines console;
+    sdl::Mixer mixer{assets(), console.console()};
+    ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+    fs::create_directory(output.parent_path());
+    ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+    EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("No sound device"),
+                                                    testing::HasSubstr("has sound")));
+  }
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  SDL_Quit();
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
+}  // namespace
+}  // namespace kingfall
