@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/process/ending_signals.h"
 #include "platform/process/leaving.h"
 #include "platform/process/standard_streams.h"
 
@@ -22,9 +23,9 @@ void say(const std::string& text) {
   leaveAfter(std::chrono::seconds{3},
              "kingfall: The game had not ended 3 seconds after the display went, and leaves "
              "without waiting further: what it had not yet saved is lost.",
-             {.status = EXIT_FAILURE});
+             endingWith(EXIT_FAILURE));
   record.flush();
-  leave({.status = EXIT_FAILURE});
+  leave(endingWith(EXIT_FAILURE));
 }
 
 }  // namespace
@@ -45,8 +46,7 @@ void leaveSoonAfter(int signal) {
 // Nothing can be shown or played any more once the display has gone, as when its server ended or
 // killed the window, nor will anyone be there to wait for the disk.
 void leaveWithoutADisplay() {
-  say("The display has gone, so the game ends.");
-  leave({.status = EXIT_FAILURE});
+  leave(endingWith(EXIT_FAILURE), "kingfall: The display has gone, so the game ends.");
 }
 
 Playing::Playing(sdl::Window& window, Record& record) : window_(window) {

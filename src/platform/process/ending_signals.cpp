@@ -31,4 +31,8 @@ int endingSignal() {
   return endedBy;
 }
 
+Ending endingWith(int status) {
+  return {.status = status, .signal = endedBy};
+}
+
 }  // namespace kingfall

@@ -3,6 +3,8 @@
 #include <array>
 #include <csignal>
 
+#include "platform/process/leaving.h"
+
 namespace kingfall {
 
 // While it lives, the signals by which a desktop, a terminal or a user asks the game to end, TERM,
@@ -27,5 +29,10 @@ class EndingSignals {
 
 // The signal by which the process was told to end while EndingSignals lived; 0 if none was.
 int endingSignal();
+
+// How the process ends where it would end with `status`: by that signal, should one have come,
+// so that whoever sent it, as a desktop that logs out and then ends its display, sees that the game
+// ended as it was told.
+Ending endingWith(int status);
 
 }  // namespace kingfall

@@ -15,10 +15,10 @@
 namespace kingfall {
 namespace {
 
-// Far more than the game holds: two locks for its folder, two for one put in its place, and the
-// display's connection.
+// Far more than the game holds: two locks for its folder, two for one put in its place, the
+// display's connection, and a box's process.
 struct Slot {
-  std::atomic<int> descriptor{-1};
+  std::atomic<int> descriptor{-1};  // or a process group
 };
 using Held = std::array<Slot, 8>;
 
@@ -32,10 +32,22 @@ Held& toShut() {
   return all;
 }
 
+Held& toEnd() {
+  static Held all;
+  return all;
+}
+
 void hold(Held& held, int descriptor) {
   for (auto& slot : held) {
     int free = -1;
     if (slot.descriptor.compare_exchange_strong(free, descriptor)) return;
+  }
+}
+
+void letGo(Held& held, int descriptor) {
+  for (auto& slot : held) {
+    int known = descriptor;
+    slot.descriptor.compare_exchange_strong(known, -1);
   }
 }
 
@@ -51,15 +63,19 @@ void shutAsItLeaves(int descriptor) {
 
 void forget(int descriptor) {
   if (descriptor < 0) return;
-  for (Held* held : {&toUnlock(), &toShut()}) {
-    for (auto& slot : *held) {
-      int known = descriptor;
-      slot.descriptor.compare_exchange_strong(known, -1);
-    }
-  }
+  letGo(toUnlock(), descriptor);
+  letGo(toShut(), descriptor);
 }
 
-void leave(Ending ending) {
+void endAsItLeaves(pid_t group) {
+  if (group > 0) hold(toEnd(), group);
+}
+
+void forgetGroup(pid_t group) {
+  if (group > 0) letGo(toEnd(), group);
+}
+
+void leave(Ending ending, std::string_view line) {
   for (const auto& slot : toUnlock()) {
     if (const int descriptor = slot.descriptor; descriptor >= 0) flock(descriptor, LOCK_UN);
   }
@@ -67,6 +83,10 @@ void leave(Ending ending) {
   for (const auto& slot : toShut()) {
     if (const int descriptor = slot.descriptor; descriptor >= 0) shutdown(descriptor, SHUT_RDWR);
   }
+  for (const auto& slot : toEnd()) {
+    if (const pid_t group = slot.descriptor; group > 0) kill(-group, SIGKILL);
+  }
+  if (!line.empty()) writeLine(STDERR_FILENO, line);
   handOnTheLastLines();
   if (ending.signal != 0) {
     struct sigaction plain {};
@@ -91,8 +111,7 @@ void leaveAfter(std::chrono::milliseconds bound, std::string line, Ending ending
   pthread_sigmask(SIG_SETMASK, &all, &before);
   std::thread{[bound, line = std::move(line), ending] {
     std::this_thread::sleep_for(bound);
-    if (!line.empty()) writeLine(STDERR_FILENO, line);
-    leave(ending);
+    leave(ending, line);
   }}.detach();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
+#include <string_view>
 
 namespace kingfall {
 
@@ -21,12 +24,19 @@ void unlockAsItLeaves(int descriptor);
 void shutAsItLeaves(int descriptor);
 void forget(int descriptor);
 
-// Ends the process at once, from whichever thread, having let go of those and handed on the last
-// console lines, without what exit would do first.
-[[noreturn]] void leave(Ending ending);
+// The process groups that it ends as it leaves, such as a box's, which would otherwise stay on the
+// screen for as long as such a thread keeps its end of the box's pipe open. One is forgotten
+// before it is collected, so that no other group can have its number by then.
+void endAsItLeaves(pid_t group);
+void forgetGroup(pid_t group);
 
-// Unless the process has ended `bound` from now, says `line` then on standard error, if it is not
-// empty, and leaves.
+// Ends the process at once, from whichever thread, without what exit would do first. It lets go
+// of those first, and only then says `line` on standard error, if it is not empty, and hands on the
+// last console lines, since a write may be held up where the console is a file on a disk that no
+// longer answers.
+[[noreturn]] void leave(Ending ending, std::string_view line = {});
+
+// Unless the process has ended `bound` from now, leaves then, saying `line`.
 void leaveAfter(std::chrono::milliseconds bound, std::string line, Ending ending);
 
 }  // namespace kingfall

@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -18,8 +18,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,148 +35,13 @@ namespace {
 
 // A full pipe or a stopped terminal would hold up a write. Opening the stream again gives this
 // process a description of its own, on which it can ask not to wait without changing the one that
-// it shares with the processes that started it. A regular file never holds one up, and cannot be
-// opened again without losing the place that it shares.
+// it shares with the processes that started it. A regular file cannot be opened again without
+// losing the place that it shares; only the writer's own thread waits for it.
 void reopenWithoutWaiting(int stream) {
   const std::string path = "/proc/self/fd/" + std::to_string(stream);
   // A pipe that nobody reads any more cannot be opened; writes to it fail at once anyway.
   const Descriptor opened{open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (opened) dup2(opened.get(), stream);
-}
-
-// A socket cannot be opened again, and its description is shared with whoever started the game, so
-// it must go on waiting for them. The standard streams become a pipe of the game's own instead,
-// which never makes a writer wait, and this relay hands on what comes through it from a thread of
-// its own, line by line, each whole or not at all: what the socket cannot take at once is dropped.
-class Relay {
- public:
-  explicit Relay(int socket)
-      : console_(fcntl(socket, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)),
-        wakeUp_(eventfd(0, EFD_CLOEXEC)) {
-    int type = SOCK_STREAM;
-    socklen_t length = sizeof type;
-    getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length);
-    byMessage_ = type != SOCK_STREAM;
-    int channel[2];
-    if (!console_ || !wakeUp_ || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    reading_ = Descriptor{channel[0]};
-    writing_ = Descriptor{channel[1]};
-    // Signals are for the threads that act on them.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    thread_ = std::thread{[this] { run(); }};
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  }
-  Relay(const Relay&) = delete;
-  Relay& operator=(const Relay&) = delete;
-
-  // Puts the pipe in the place of the stream; false where there is no relay.
-  bool take(int stream) const { return writing_ && dup2(writing_.get(), stream) == stream; }
-
-  // Whether what is written to the descriptor comes through this relay.
-  bool relays(int descriptor) const { return isSameFile(descriptor, writing_.get()); }
-
-  // Starts each of the game's own lines through the pipe, which goes in whole, so that the rest of
-  // a library's line that was cut short, as where the pipe was full for its second piece, is
-  // dropped rather than glued to it. No line has one of its own.
-  static constexpr char ownLine = '\x1e';
-
-  // Hands on what the streams hold now, and stops; or, should that take longer than `bound`, as on
-  // a machine that holds the thread up, leaves it to go on. Returns whether it stopped.
-  bool finish(std::chrono::milliseconds bound) {
-    // A copy of the process that forked has no thread of the relay's.
-    if (!thread_.joinable() || getpid() != owner_) return true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(wakeUp_.get(), &one, sizeof one);
-    std::unique_lock lock{mutex_};
-    if (!ended_.wait_for(lock, bound, [this] { return over_; })) return false;
-    lock.unlock();
-    thread_.join();
-    return true;
-  }
-
- private:
-  // A longer line is dropped whole: no line of the game's, nor any library's, comes near it.
-  static constexpr std::size_t longestLine = 1 << 16;
-
-  void run() {
-    std::string line;
-    bool dropping = false;  // the rest of a line that was too long
-    for (bool finishing = false, open = true; open && !finishing;) {
-      pollfd ready[] = {
-          {.fd = reading_.get(), .events = POLLIN, .revents = 0},
-          {.fd = wakeUp_.get(), .events = POLLIN, .revents = 0},
-          {.fd = unsent_.empty() ? -1 : console_.get(), .events = POLLOUT, .revents = 0}};
-      if (poll(ready, std::size(ready), -1) < 0) continue;
-      if (ready[2].revents != 0) sendRest();
-      finishing = ready[1].revents != 0;
-      char buffer[4096];
-      ssize_t count = 0;
-      while ((count = read(reading_.get(), buffer, sizeof buffer)) > 0) {
-        for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
-          if (byte == ownLine) {
-            line.clear();
-            dropping = false;
-            continue;
-          }
-          if (!dropping) line += byte;
-          if (byte == '\n') {
-            if (!dropping) hand(std::exchange(line, {}));
-            dropping = false;
-          } else if (line.size() == longestLine) {
-            line.clear();
-            dropping = true;
-          }
-        }
-      }
-      // Every writing end has gone.
-      open = count != 0;
-    }
-    if (!unsent_.empty()) sendRest();
-    if (!line.empty()) hand(line);
-    const std::lock_guard lock{mutex_};
-    over_ = true;
-    ended_.notify_all();
-  }
-
-  // A stream socket may take a line in part; the rest goes first, and whatever comes before it
-  // has gone is dropped, so that no line is ever broken by another.
-  void hand(const std::string& line) {
-    if (!unsent_.empty()) return;
-    const ssize_t sent =
-        send(console_.get(), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (sent >= 0 && !byMessage_) unsent_ = line.substr(static_cast<std::size_t>(sent));
-  }
-
-  void sendRest() {
-    const ssize_t sent =
-        send(console_.get(), unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (sent >= 0) {
-      unsent_.erase(0, static_cast<std::size_t>(sent));
-    } else if (errno != EAGAIN && errno != EINTR) {
-      unsent_.clear();  // nobody will read it
-    }
-  }
-
-  pid_t owner_ = getpid();
-  Descriptor console_;
-  Descriptor wakeUp_;
-  Descriptor reading_;
-  Descriptor writing_;
-  bool byMessage_ = false;
-  std::string unsent_;
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool over_ = false;
-  std::thread thread_;
-};
-
-// They live until the process ends, when they hand on the last lines.
-std::vector<std::unique_ptr<Relay>>& relays() {
-  static auto& all = *new std::vector<std::unique_ptr<Relay>>;
-  return all;
 }
 
 // Whether a pipe has room for so many bytes; true of anything else. A pipe holds what it is given
@@ -204,38 +71,279 @@ bool stopsBackgroundWriters(int descriptor) {
   return foreground > 0 && foreground != getpgrp();
 }
 
-// Whether the mutex could be had within the bound. (A timed mutex's own timed lock is one that
-// the thread sanitizer cannot follow.)
-bool lockWithin(std::mutex& mutex, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!mutex.try_lock()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds{1});
-  }
-  return true;
+// The file that a descriptor is open on, by which to know it once that descriptor has closed.
+struct Identity {
+  dev_t device = 0;
+  ino_t node = 0;
+  bool operator==(const Identity&) const = default;
+};
+
+std::optional<Identity> identityOf(int descriptor) {
+  struct stat info {};
+  if (fstat(descriptor, &info) != 0) return std::nullopt;
+  return Identity{info.st_dev, info.st_ino};
 }
+
+// Writes a whole line, newline and all, if the stream takes it at once; else drops it. A stream
+// that waits says here whether it has room, but a regular file always does, and a disk that does
+// not answer holds the write up all the same. `cutShort` is the file where a line went in part,
+// as the rest of a library's line may make it: its newline is still to be written before the next
+// line there, so that the two are not glued.
+void writeWhole(int descriptor, const std::string& whole, std::optional<Identity>* cutShort) {
+  if (stopsBackgroundWriters(descriptor)) return;
+  if (cutShort && *cutShort && *cutShort == identityOf(descriptor)) {
+    if (write(descriptor, "\n", 1) != 1) return;
+    cutShort->reset();
+  }
+  // A pipe takes a line of up to a page whole or not at all.
+  pollfd stream{.fd = descriptor, .events = POLLOUT, .revents = 0};
+  if (poll(&stream, 1, 0) != 1 || (stream.revents & POLLOUT) == 0) return;
+  // A longer one it would take in part, as far as it has room.
+  if (whole.size() > PIPE_BUF && !hasRoomFor(descriptor, whole.size())) return;
+  const ssize_t written = write(descriptor, whole.data(), whole.size());
+  if (written > 0 && static_cast<std::size_t>(written) < whole.size() &&
+      write(descriptor, "\n", 1) != 1 && cutShort) {
+    *cutShort = identityOf(descriptor);
+  }
+}
+
+// A socket cannot be opened again, and its description is shared with whoever started the game, so
+// it must go on waiting for them. The standard stream becomes a pipe of the game's own instead,
+// which never makes a library wait, and the writer hands on what comes through it, line by line,
+// each whole or not at all: what the socket cannot take at once is dropped. The game's own lines
+// never go through the pipe: the writer hands them to the socket itself, between the libraries'
+// lines, so that nothing that a line holds can be taken for where one begins.
+class Relay {
+ public:
+  explicit Relay(int socket) : console_(fcntl(socket, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)) {
+    int type = SOCK_STREAM;
+    socklen_t length = sizeof type;
+    getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length);
+    byMessage_ = type != SOCK_STREAM;
+    int channel[2];
+    if (!console_ || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    reading_ = Descriptor{channel[0]};
+    writing_ = Descriptor{channel[1]};
+  }
+  Relay(const Relay&) = delete;
+  Relay& operator=(const Relay&) = delete;
+
+  // Puts the pipe in the place of the stream; false where there is no relay.
+  bool take(int stream) const { return writing_ && dup2(writing_.get(), stream) == stream; }
+
+  // Whether what is written to the descriptor comes through this relay.
+  bool relays(int descriptor) const { return isSameFile(descriptor, writing_.get()); }
+
+  // What the writer waits on for this relay: the libraries' lines, and room on the socket for the
+  // rest of a line that it took in part.
+  pollfd libraries() const { return {.fd = reading_.get(), .events = POLLIN, .revents = 0}; }
+  pollfd room() const {
+    return {.fd = unsent_.empty() ? -1 : console_.get(), .events = POLLOUT, .revents = 0};
+  }
+
+  // Takes in what the libraries wrote so far, and hands on each line that it completes.
+  void readLibraries() {
+    char buffer[4096];
+    for (ssize_t count; (count = read(reading_.get(), buffer, sizeof buffer)) > 0;) {
+      for (const char byte : std::string_view(buffer, static_cast<std::size_t>(count))) {
+        if (!dropping_) library_ += byte;
+        if (byte == '\n') {
+          if (!dropping_) hand(std::exchange(library_, {}));
+          dropping_ = false;
+        } else if (library_.size() == longestLine) {
+          library_.clear();
+          dropping_ = true;
+        }
+      }
+    }
+  }
+
+  // A stream socket may take a line in part; the rest goes first, and whatever comes before it
+  // has gone is dropped, so that no line is ever broken by another.
+  void hand(const std::string& line) {
+    if (!unsent_.empty()) sendRest();
+    if (!unsent_.empty()) return;
+    const ssize_t sent =
+        send(console_.get(), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0 && !byMessage_) unsent_ = line.substr(static_cast<std::size_t>(sent));
+  }
+
+  void sendRest() {
+    const ssize_t sent =
+        send(console_.get(), unsent_.data(), unsent_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent >= 0) {
+      unsent_.erase(0, static_cast<std::size_t>(sent));
+    } else if (errno != EAGAIN && errno != EINTR) {
+      unsent_.clear();  // nobody will read it
+    }
+  }
+
+  // Hands on what the libraries wrote up to now, the last line too, though it has no newline yet.
+  void finish() {
+    readLibraries();
+    if (!unsent_.empty()) sendRest();
+    if (!library_.empty() && !dropping_) hand(library_);
+  }
+
+ private:
+  // A longer line is dropped whole: no line of a library's comes near it.
+  static constexpr std::size_t longestLine = 1 << 16;
+
+  Descriptor console_;
+  Descriptor reading_;
+  Descriptor writing_;
+  bool byMessage_ = false;
+  std::string library_;    // a library's line, as far as it has come
+  bool dropping_ = false;  // the rest of a line that was too long
+  std::string unsent_;
+};
+
+// What the writer holds at most, past which a line is dropped whole: far more than the game writes
+// in a minute, and little for the memory that it takes.
+constexpr std::size_t mostHeld = 1 << 20;
 
 // How long the last lines may take to be handed on, as the process ends.
 constexpr std::chrono::milliseconds lastLinesBound{500};
 
-// From whichever thread ends the process first; one that comes later waits no longer than the
-// bound either, since the process ends all the same.
-void finishRelays() {
-  static std::mutex finishing;
-  if (!lockWithin(finishing, lastLinesBound)) return;
-  const auto deadline = std::chrono::steady_clock::now() + lastLinesBound;
-  for (const auto& relay : relays()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (!relay->finish(std::max(left, std::chrono::milliseconds{0}))) break;
+// The thread that writes every line of the game's, and hands on the libraries' to a socket. A
+// thread that writes a line only queues it; the writer alone ever waits for a stream.
+class Writer {
+ public:
+  explicit Writer(std::vector<std::unique_ptr<Relay>> relays)
+      : relays_(std::move(relays)), wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (!wakeUp_) return;
+    // Signals are for the threads that act on them.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    std::thread{[this] { run(); }}.detach();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    started_ = true;
   }
-  finishing.unlock();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Whether it writes this process's lines: a copy of the process that forked has no thread of
+  // the writer's.
+  bool writesHere() const { return started_ && getpid() == owner_; }
+
+  // Queues the line, or drops it where the writer holds too much already, or is finishing. False
+  // where it has finished, so that the line is the caller's to write.
+  bool take(int descriptor, std::string_view line) {
+    // Its own copy of the descriptor, so that the caller may close theirs at once, and no file
+    // opened meanwhile takes its number.
+    Descriptor to{fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)};
+    if (!to) return true;
+    {
+      const std::lock_guard lock{mutex_};
+      if (over_) return false;
+      if (finishing_ || held_ + line.size() + 1 > mostHeld) return true;
+      held_ += line.size() + 1;
+      lines_.push_back({std::move(to), std::string{line} + '\n'});
+    }
+    wake();
+    return true;
+  }
+
+  // Hands on what it holds, and stops; or, should that take longer than `bound`, as where a stream
+  // holds it up, leaves it to go on. From whichever thread ends the process first; one that comes
+  // later waits no longer than the bound either.
+  void finish(std::chrono::milliseconds bound) {
+    std::unique_lock lock{mutex_};
+    finishing_ = true;
+    lock.unlock();
+    wake();
+    lock.lock();
+    ended_.wait_for(lock, bound, [this] { return over_; });
+  }
+
+ private:
+  struct Line {
+    Descriptor to;
+    std::string whole;
+  };
+
+  void wake() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeUp_.get(), &one, sizeof one);
+  }
+
+  void run() {
+    std::vector<pollfd> ready;
+    for (bool finishing = false; !finishing;) {
+      ready.clear();
+      ready.push_back({.fd = wakeUp_.get(), .events = POLLIN, .revents = 0});
+      for (const auto& relay : relays_) {
+        ready.push_back(relay->libraries());
+        ready.push_back(relay->room());
+      }
+      if (poll(ready.data(), ready.size(), -1) < 0) continue;
+      std::uint64_t woken = 0;
+      [[maybe_unused]] const ssize_t read = ::read(wakeUp_.get(), &woken, sizeof woken);
+      for (std::size_t i = 0; i < relays_.size(); ++i) {
+        if (ready[2 + 2 * i].revents != 0) relays_[i]->sendRest();
+        if (ready[1 + 2 * i].revents != 0) relays_[i]->readLibraries();
+      }
+      // Every line that was queued before it was told to finish goes first. The libraries' lines
+      // are taken in between, before their pipe is full, which would cut one short.
+      for (int taken = 1;; ++taken) {
+        if (taken % 32 == 0) {
+          for (const auto& relay : relays_) relay->readLibraries();
+        }
+        std::unique_lock lock{mutex_};
+        if (lines_.empty()) {
+          finishing = finishing_;
+          break;
+        }
+        Line line = std::move(lines_.front());
+        lines_.pop_front();
+        lock.unlock();
+        deliver(line);
+        lock.lock();
+        held_ -= line.whole.size();
+      }
+    }
+    for (const auto& relay : relays_) relay->finish();
+    const std::lock_guard lock{mutex_};
+    over_ = true;
+    ended_.notify_all();
+  }
+
+  void deliver(const Line& line) {
+    for (const auto& relay : relays_) {
+      if (relay->relays(line.to.get())) {
+        relay->hand(line.whole);
+        return;
+      }
+    }
+    writeWhole(line.to.get(), line.whole, &cutShort_);
+  }
+
+  const pid_t owner_ = getpid();
+  const std::vector<std::unique_ptr<Relay>> relays_;  // only the writer's thread uses them
+  Descriptor wakeUp_;
+  bool started_ = false;
+  std::optional<Identity> cutShort_;
+  std::mutex mutex_;
+  std::deque<Line> lines_;
+  std::size_t held_ = 0;  // bytes in lines_
+  bool finishing_ = false;
+  bool over_ = false;
+  std::condition_variable ended_;
+};
+
+// It lives until the process ends, whatever its thread is held up in then.
+std::atomic<Writer*> writer{nullptr};
+
+Writer* writerHere() {
+  Writer* const here = writer.load();
+  return here && here->writesHere() ? here : nullptr;
 }
 
-// Where a line went in part, as the rest of a line that a library wrote may make it: its newline,
-// still to be written before the next line on that stream, so that the two are not glued.
-int cutShort = -1;
-std::mutex writing;
+void finishWriting() {
+  if (Writer* const here = writerHere()) here->finish(lastLinesBound);
+}
 
 }  // namespace
 
@@ -251,6 +359,8 @@ void settleStandardStreams() {
   // A terminal that stops its background jobs when they write would stop the game, frozen, at its
   // first line: the game's own lines are dropped there instead, and a library's goes through.
   if (isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) std::signal(SIGTTOU, SIG_IGN);
+  // Settled already.
+  if (writerHere()) return;
 
   struct stat output {};
   struct stat error {};
@@ -260,53 +370,29 @@ void settleStandardStreams() {
   const bool bothOneFile = isSameFile(STDOUT_FILENO, STDERR_FILENO);
   if (S_ISFIFO(output.st_mode) || isatty(STDOUT_FILENO)) reopenWithoutWaiting(STDOUT_FILENO);
   if (S_ISFIFO(error.st_mode) || isatty(STDERR_FILENO)) reopenWithoutWaiting(STDERR_FILENO);
+  std::vector<std::unique_ptr<Relay>> relays;
   if (outputIsSocket) {
-    relays().push_back(std::make_unique<Relay>(STDOUT_FILENO));
-    relays().back()->take(STDOUT_FILENO);
+    relays.push_back(std::make_unique<Relay>(STDOUT_FILENO));
+    relays.back()->take(STDOUT_FILENO);
   }
   if (S_ISSOCK(error.st_mode)) {
     // One relay for both keeps their lines in the order they were written.
-    if (!outputIsSocket || !bothOneFile) {
-      relays().push_back(std::make_unique<Relay>(STDERR_FILENO));
-    }
-    relays().back()->take(STDERR_FILENO);
+    if (!outputIsSocket || !bothOneFile) relays.push_back(std::make_unique<Relay>(STDERR_FILENO));
+    relays.back()->take(STDERR_FILENO);
   }
-  if (!relays().empty()) std::atexit(finishRelays);
+  writer = new Writer{std::move(relays)};
+  std::atexit(finishWriting);
 }
 
 void writeLine(int descriptor, std::string_view line) {
-  if (stopsBackgroundWriters(descriptor)) return;
-  const bool relayed =
-      std::any_of(relays().begin(), relays().end(),
-                  [descriptor](const auto& relay) { return relay->relays(descriptor); });
-  std::string whole = relayed ? std::string{Relay::ownLine} : std::string{};
-  whole += line;
+  if (Writer* const here = writerHere(); here && here->take(descriptor, line)) return;
+  std::string whole{line};
   whole += '\n';
-  // One line at a time from the game's threads, so that none takes the room that another counted
-  // on. Each write here waits for nothing, but a regular file on a disk that does not answer could
-  // hold one up, and the game's last line must not wait for it.
-  const std::unique_lock lock = lockWithin(writing, std::chrono::milliseconds{100})
-                                    ? std::unique_lock{writing, std::adopt_lock}
-                                    : std::unique_lock<std::mutex>{};
-  if (lock.owns_lock() && cutShort >= 0 && isSameFile(cutShort, descriptor)) {
-    if (write(descriptor, "\n", 1) != 1) return;
-    cutShort = -1;
-  }
-  // A stream that waits says here whether it has room. A pipe takes a line of up to a page whole or
-  // not at all.
-  pollfd stream{.fd = descriptor, .events = POLLOUT, .revents = 0};
-  if (poll(&stream, 1, 0) != 1 || (stream.revents & POLLOUT) == 0) return;
-  // A longer one it would take in part, as far as it has room.
-  if (whole.size() > PIPE_BUF && !hasRoomFor(descriptor, whole.size())) return;
-  const ssize_t written = write(descriptor, whole.data(), whole.size());
-  if (written > 0 && static_cast<std::size_t>(written) < whole.size() &&
-      write(descriptor, "\n", 1) != 1 && lock.owns_lock()) {
-    cutShort = descriptor;
-  }
+  writeWhole(descriptor, whole, nullptr);
 }
 
 void handOnTheLastLines() {
-  finishRelays();
+  finishWriting();
 }
 
 }  // namespace kingfall

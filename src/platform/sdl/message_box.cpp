@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/process/leaving.h"
+
 namespace kingfall::sdl {
 
 MessageBox::MessageBox(const std::string& title, const std::string& text, unsigned long parent) {
@@ -46,6 +48,9 @@ MessageBox::MessageBox(const std::string& title, const std::string& text, unsign
       0) {
     process_ = -1;
   }
+  // A thread that the disk holds keeps the pipe open however the game ends, so leaving ends the
+  // box itself.
+  endAsItLeaves(process_);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&streams);
 }
@@ -53,6 +58,7 @@ MessageBox::MessageBox(const std::string& title, const std::string& text, unsign
 MessageBox::~MessageBox() {
   if (process_ <= 0) return;
   toBox_ = Descriptor{};
+  forgetGroup(process_);
   kill(-process_, SIGKILL);
   while (waitpid(process_, nullptr, 0) < 0 && errno == EINTR) {
   }
@@ -66,6 +72,7 @@ bool MessageBox::shown() {
       ended.si_pid == 0) {
     return true;
   }
+  forgetGroup(process_);
   kill(-process_, SIGKILL);
   while (waitpid(process_, nullptr, 0) < 0 && errno == EINTR) {
   }

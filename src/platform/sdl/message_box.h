@@ -17,8 +17,8 @@ inline constexpr std::string_view messageBoxMode = "--message-box";
 // game's, started anew in the box's mode. It shares no connection to the
 // display, no open file and no lock with the game, and its window has the class that the game's
 // windows have. It goes when it is closed, by its button, by Escape or by the window manager, or at
-// once when the game ends in any way, since it leaves at the end of a pipe that only the game
-// holds.
+// once when the game ends in any way: it leaves at the end of a pipe that only the game holds, and
+// leaving ends it (see leave), whatever keeps the game's descriptors open.
 class MessageBox {
  public:
   // Over the X11 window `parent`, where there is one. A box that cannot be started is closed at

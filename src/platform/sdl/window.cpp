@@ -34,22 +34,34 @@ namespace {
 // After a longer stall the game goes on from where it was, rather than racing ahead unseen.
 constexpr int mostFramesAtOnce = 4;
 
-// What the game does should its connection to the display break while the window lives.
-std::function<void()> whenLost;
-std::atomic<bool> lostElsewhere{false};
-std::atomic<std::thread::id> lostOn;  // the thread that runs the window, which acts on the loss
+// What the game does should its connection to the display break while the window lives. Xlib
+// hands it to the display's own handler, with this, which lives until the display is closed.
+struct Loss {
+  std::function<void()> act;
+  std::atomic<bool> elsewhere{false};  // found by another thread
+  std::thread::id runner;              // the thread that runs the window, which acts on the loss
+};
 
-// Xlib ends the process once this returns, however it was told to end, and nothing that it had
-// drawn or was to draw can go anywhere: so this never returns. A thread that found the connection
-// broken while another plays leaves the loss to that one, which finds it at its next turn, or at
-// its next call to Xlib; should it be held up, as by Xlib's own lock, the game leaves without it.
-int onBrokenConnection(Display* /*display*/) {
-  if (std::this_thread::get_id() == lostOn.load()) {
-    if (whenLost) whenLost();
-    leave({.status = EXIT_FAILURE});
+// Xlib's own says on standard error that the connection broke, and ends the process there, before
+// any display's handler: that write may wait for a disk that no longer answers, and the game says
+// it itself. Returning hands the loss to the display's handler.
+int quietly(Display* /*display*/) {
+  return 0;
+}
+
+// Xlib goes on once this returns, with a connection that it can no longer use, and nothing that
+// it had drawn or was to draw can go anywhere: so this never returns. A thread that found the
+// connection broken while another plays leaves the loss to that one, which finds it at its next
+// turn, or at its next call to Xlib; should it be held up, as by Xlib's own lock, the game leaves
+// without it.
+void onBrokenConnection(Display* /*display*/, void* data) {
+  Loss& loss = *static_cast<Loss*>(data);
+  if (std::this_thread::get_id() == loss.runner) {
+    if (loss.act) loss.act();
+    leave(endingWith(EXIT_FAILURE));
   }
-  if (!lostElsewhere.exchange(true)) {
-    leaveAfter(std::chrono::seconds{3}, {}, {.status = EXIT_FAILURE});
+  if (!loss.elsewhere.exchange(true)) {
+    leaveAfter(std::chrono::seconds{3}, {}, endingWith(EXIT_FAILURE));
   }
   for (;;) pause();
 }
@@ -139,6 +151,7 @@ struct Window::Parts {
     painter.keepBetweenFrames(presenter.keepsFrames());
   }
 
+  Loss loss;  // first, so that it outlives the display's connection, which video closes
   Video video;
   Handle<SDL_Window, SDL_DestroyWindow> window;
   Handle<SDL_Renderer, SDL_DestroyRenderer> renderer;
@@ -159,23 +172,25 @@ struct Window::Parts {
 Window::Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
                const SystemFont& font, Console console)
     : parts_(std::make_unique<Parts>(kind, title, size, assets, font, std::move(console))) {
+  parts_->loss.runner = std::this_thread::get_id();
   if (Display* const display = x11Display(*parts_->window)) {
     // Set once SDL has set its own.
-    XSetIOErrorHandler(onBrokenConnection);
+    XSetIOErrorHandler(quietly);
+    XSetIOErrorExitHandler(display, onBrokenConnection, &parts_->loss);
     parts_->connection = ConnectionNumber(display);
     shutAsItLeaves(parts_->connection);
   }
-  lostOn = std::this_thread::get_id();
   SDL_ShowWindow(parts_->window.get());
 }
 
+// The display's handler stays until the display is closed, a loss meanwhile ending the game.
 Window::~Window() {
-  whenLost = {};
+  parts_->loss.act = {};
   forget(parts_->connection);
 }
 
 void Window::whenTheDisplayIsLost(std::function<void()> act) {
-  whenLost = std::move(act);
+  parts_->loss.act = std::move(act);
 }
 
 Size Window::pixels() const {
@@ -217,7 +232,7 @@ void Window::run(Runtime& runtime) {
   parts_->running = true;
   auto due = Clock::now();
   while (kingfall::endingSignal() == 0 && takeEvents(runtime)) {
-    if (lostElsewhere && whenLost) whenLost();
+    if (parts_->loss.elsewhere && parts_->loss.act) parts_->loss.act();
     // The game holds still under a box, as under the pause panel, and goes on from where it was.
     if (boxShown()) {
       showFrame(runtime);

@@ -44,9 +44,10 @@ class Window {
   Size pixels() const;
 
   // What the game does should its connection to the display break, as when the display's server
-  // ends or kills the window: at once, from the thread that found it so, and never to return, since
-  // nothing can go on with a connection that Xlib ends the process for. Where it is not set, or
-  // returns, the process ends with status 1 three seconds after the loss, at most.
+  // ends or kills the window: at once, from the thread that runs the window, and never to return,
+  // since nothing can go on with a connection that Xlib can no longer use. Where it is not set, or
+  // returns, the process ends three seconds after the loss at most: with status 1, or by the
+  // signal that had asked it to end, should one have come first.
   void whenTheDisplayIsLost(std::function<void()> act);
 
   // The picture that the desktop shows for the window. Without it, it shows one of its own.

@@ -83,18 +83,80 @@ TEST(StandardStreams, ThatAreFullDropWholeLinesAndHoldUpNoWriter) {
     // The copy that the process was given, which whoever started it shares, waits as before.
     if ((fcntl(channel[1], F_GETFL) & O_NONBLOCK) != 0) faults += "the shared copy waits no more; ";
 
+    // What the game wrote while the pipe was full may go in once there is room, but only whole.
     fcntl(channel[0], F_SETFL, O_NONBLOCK);
     std::string read;
     char buffer[4096];
     for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
       read.append(buffer, static_cast<std::size_t>(count));
     }
-    if (read.find_first_not_of('x') != std::string::npos) faults += "a line was written in part; ";
-    writeLine(STDOUT_FILENO, "a console line");
-    const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
-    if (std::string(buffer, std::max(count, ssize_t{0})) != "a console line\n") {
+    writeLine(STDOUT_FILENO, "kingfall: room at last");
+    pollfd ready{.fd = channel[0], .events = POLLIN, .revents = 0};
+    while (!read.ends_with("room at last\n") && poll(&ready, 1, 5000) == 1) {
+      const ssize_t count = ::read(channel[0], buffer, sizeof buffer);
+      read.append(buffer, static_cast<std::size_t>(std::max(count, ssize_t{0})));
+    }
+    std::istringstream lines{read.substr(std::min(read.find_first_not_of('x'), read.size()))};
+    for (std::string line; std::getline(lines, line);) {
+      if (line != "a console line" && line != "kingfall: a failure" &&
+          line != "kingfall: room at last") {
+        faults += "a line was written in part: " + line.substr(0, 80) + "; ";
+      }
+    }
+    if (!read.ends_with("kingfall: room at last\n")) {
       faults += "a line was not written once there was room; ";
     }
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+// A stream whose write waits, as a regular file does on a disk that no longer answers, holds up
+// only the writer's thread: whoever writes a line returns at once, what comes meanwhile waits for
+// the writer up to a bound past which it is dropped whole, and once the stream moves again every
+// line that comes through it is whole. Here the stream is a socket that waits, and that the test
+// reads only when it is done writing.
+TEST(StandardStreams, ThatWaitHoldUpOnlyTheWriterAndLinesAreDroppedWhole) {
+  const auto said = inChildProcess(std::nullopt, [] {
+    alarm(20);  // a writer that waits ends the child, with its status
+    settleStandardStreams();
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return std::string{"no socket"};
+    const int small = 4096;
+    setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    // Far more than the socket holds, so that its write waits for the reader.
+    const std::string first(200000, 'y');
+    const std::string line(100000, 'z');
+    writeLine(ends[0], first);
+    // More than the writer holds.
+    for (int count = 0; count < 20; ++count) writeLine(ends[0], line);
+
+    std::string read;
+    char buffer[1 << 16];
+    pollfd ready{.fd = ends[1], .events = POLLIN, .revents = 0};
+    while (poll(&ready, 1, 1000) == 1) {
+      const ssize_t count = ::read(ends[1], buffer, sizeof buffer);
+      if (count <= 0) break;
+      read.append(buffer, static_cast<std::size_t>(count));
+    }
+    writeLine(ends[0], "the last line");
+    while (!read.ends_with("the last line\n") && poll(&ready, 1, 5000) == 1) {
+      const ssize_t count = ::read(ends[1], buffer, sizeof buffer);
+      if (count <= 0) break;
+      read.append(buffer, static_cast<std::size_t>(count));
+    }
+
+    std::string faults;
+    std::istringstream lines{read};
+    int whole = 0;
+    std::string got;
+    if (!std::getline(lines, got) || got != first) faults += "the first line was not whole; ";
+    for (; std::getline(lines, got) && got == line; ++whole) {
+    }
+    if (whole >= 20) faults += "none of the lines in the middle was dropped; ";
+    if (got != "the last line")
+      faults += "the line after the middle is " + got.substr(0, 80) + "; ";
+    if (std::getline(lines, got)) faults += "a line more: " + got.substr(0, 80) + "; ";
     return faults;
   });
   EXPECT_EQ(said, "");
@@ -178,6 +240,7 @@ TEST(StandardStreams, OnATerminalThatStopsBackgroundWritersDropTheGamesLinesTher
         dup2(other, STDOUT_FILENO);
         settleStandardStreams();
         writeLine(STDOUT_FILENO, "a console line");
+        handOnTheLastLines();
         _exit(0);
       }
       int status = 0;
@@ -230,6 +293,8 @@ class StandardStreamsOnASocket : public testing::TestWithParam<int> {
 
   // Longer than a page, which the relay reads at a time.
   static std::string longLine() { return std::string(10000, 'y'); }
+  // A path may hold any byte but a slash and a null, and the line that names it holds it whole.
+  static std::string oddPath() { return "kingfall: Cannot save /home/p\x1eter/progress.json"; }
 };
 
 INSTANTIATE_TEST_SUITE_P(, StandardStreamsOnASocket, testing::Values(SOCK_STREAM, SOCK_DGRAM),
@@ -298,7 +363,10 @@ TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
       for (int line = 0; line < 100; ++line) {
         writeLine(line % 2 == 0 ? STDOUT_FILENO : STDERR_FILENO, "line " + std::to_string(line));
         if (line == 50) writeLine(STDERR_FILENO, longLine());
+        if (line == 70) writeLine(STDERR_FILENO, oddPath());
       }
+      // A library's line comes through a pipe of its own, in no order with the game's.
+      std::fprintf(stderr, "a library's %s\n", oddPath().c_str());
       std::exit(EXIT_SUCCESS);
     }
     int status = 0;
@@ -309,10 +377,18 @@ TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
       if (byMessage() && message.back() != '\n') faults += "a message is not one line; ";
       read += message;
     }
+    const std::string library = "a library's " + oddPath() + '\n';
+    if (const auto at = read.find(library); at == std::string::npos) {
+      faults += "the library's line did not come whole; ";
+    } else {
+      read.erase(at, library.size());
+    }
     std::string expected;
     for (int line = 0; line < 100; ++line) {
       expected += "line " + std::to_string(line) + '\n';
-      if (line == 50) expected += longLine() + '\n';
+      // Each in two steps: in one, GCC 12 warns, wrongly, of copying past the end of a temporary.
+      if (line == 50) expected.append(longLine()).append("\n");
+      if (line == 70) expected.append(oddPath()).append("\n");
     }
     if (read != expected) faults += "the console got: " + read.substr(0, 1000);
     return faults;
