@@ -124,3 +124,23 @@ for tries in $(seq 300); do
 done
 lost_by kill_window
 lost_by end_server
+
+# A desktop that logs out sends TERM, and ends its display a moment later: the game saves all the
+# same, and ends by the signal, so that whoever sent it sees that it did as it was told.
+lost_after_term() {
+  local how=$1 status=0
+  play_and_mute
+  sleep 0.3
+  kill -TERM $pid
+  sleep 0.01
+  "$how"
+  status_at_end $pid || status=$?
+  ((status == 128 + 15)) || fail "TERM and then $how gave exit status $status"
+  grep -q '"volume": 0' "$save" || fail "the change was not saved on TERM and then $how"
+}
+
+for _ in 1 2 3; do
+  start_display
+  lost_after_term kill_window
+  lost_after_term end_server
+done

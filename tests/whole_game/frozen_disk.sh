@@ -87,3 +87,103 @@ wait $pid || status=$?
 wait $second || fail "the next copy gave exit status $?"
 python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
   fail "the record is no longer whole: $(cat "$save")"
+
+# The console is a file on the same disk, as a display manager keeps it in the home folder: the
+# game's lines wait for the disk there, and the game must not wait for them.
+console=$work/disk/xsession-errors
+
+# Whether the folder's lock is free, as another copy would find it.
+lock_free() {
+  timeout 2 python3 -c '
+import fcntl, os, sys
+folder = os.open(sys.argv[1], os.O_RDONLY | os.O_DIRECTORY)
+fcntl.flock(folder, fcntl.LOCK_EX | fcntl.LOCK_NB)' "${save%/*}" 2>/dev/null
+}
+
+# The box's title is in UTF-8, which a search by name does not find.
+message_box() {
+  for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
+    if [[ $candidate != "$window" && $(xdotool getwindowname "$candidate") == Kingfall ]]; then
+      echo "$candidate"
+      return
+    fi
+  done
+  return 1
+}
+
+# Starts the game with its console on the disk, and waits for its window and its first save.
+play_on_the_disk() {
+  rm -f "$save"
+  "$game" >/dev/null 2>"$console" &
+  pid=$!
+  until [[ -f $save ]] && window=$(xdotool search --name '^Kingfall$'); do
+    kill -0 $pid || fail "the game ended by itself: $(cat "$console")"
+    sleep 0.1
+  done
+}
+
+# A TERM after a tap, with the disk frozen under the record and the console.
+play_on_the_disk
+fsfreeze -f "$mounted"
+xdotool mousemove --window "$window" 1086 590 click 1
+sleep 2
+kill -TERM $pid
+signalled=${EPOCHREALTIME/./}
+until ! xdotool search --name '^Kingfall$' >/dev/null && lock_free; do
+  ((${EPOCHREALTIME/./} - signalled < 6000000)) ||
+    fail "the window or the folder's lock stayed 6 s after SIGTERM, the console frozen"
+  sleep 0.1
+done
+fsfreeze -u "$mounted"
+status=0
+wait $pid || status=$?
+((status == 128 + 15)) || fail "SIGTERM with the console frozen gave exit status $status"
+python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
+  fail "the record is no longer whole: $(cat "$save")"
+
+# With no signal, the game plays on, and says in a box that it cannot save.
+play_on_the_disk
+fsfreeze -f "$mounted"
+frozen=${EPOCHREALTIME/./}
+xdotool mousemove --window "$window" 1086 590 click 1
+until message_box >/dev/null; do
+  kill -0 $pid || fail "the game ended with the console frozen"
+  ((${EPOCHREALTIME/./} - frozen < 13000000)) ||
+    fail "no box came within 13 s of the freeze, the console frozen"
+  sleep 0.1
+done
+fsfreeze -u "$mounted"
+kill -TERM $pid
+status=0
+wait $pid || status=$?
+((status == 128 + 15)) || fail "SIGTERM under the stall's box gave exit status $status"
+
+# A box that says the game cannot save, the disk frozen, and the game's window killed: the game
+# ends, and its box with it, though a thread of the game's is held by the disk.
+play_on_the_disk
+rm -r "${save%/*}"
+echo "a file, where a folder should be" >"${save%/*}"
+xdotool mousemove --window "$window" 1086 590 click 1
+for tries in $(seq 300); do
+  box=$(message_box) && break
+  kill -0 $pid || fail "the game ended before its box came"
+  ((tries < 300)) || fail "no box came as saves failed"
+  sleep 0.1
+done
+rm "${save%/*}"
+fsfreeze -f "$mounted"
+xkill -id "$window" >/dev/null
+killed=${EPOCHREALTIME/./}
+while message_box >/dev/null; do
+  ((${EPOCHREALTIME/./} - killed < 5000000)) ||
+    fail "the box stayed 5 s after the game's window was killed"
+  sleep 0.1
+done
+# Its process is gone too, or ended and left for the game to collect.
+if ps --ppid $pid -o stat=,args= | grep -v '^Z' | grep -q -- --message-box; then
+  fail "the box's process outlived the game's window"
+fi
+fsfreeze -u "$mounted"
+status=0
+wait $pid || status=$?
+((status == 1)) || fail "the display's loss on a frozen disk gave exit status $status"
