@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +235,9 @@ class DrawnBox {
 int runMessageBox(int argc, char** argv) {
   if (argc != 5) return EXIT_FAILURE;
   setpgid(0, 0);
+  // A game killed while a thread of its own is held by a disk keeps the pipe open until the disk
+  // answers; the thread that started the box, though, ends at once.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   // Nothing that it might write to a terminal may stop it.
   std::signal(SIGTTOU, SIG_IGN);
   leaveWithTheGame();

@@ -103,7 +103,7 @@ fcntl.flock(folder, fcntl.LOCK_EX | fcntl.LOCK_NB)' "${save%/*}" 2>/dev/null
 # The box's title is in UTF-8, which a search by name does not find.
 message_box() {
   for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
-    if [[ $candidate != "$window" && $(xdotool getwindowname "$candidate") == Kingfall ]]; then
+    if [[ $candidate != "$window" && $(xdotool getwindowname "$candidate" 2>/dev/null) == Kingfall ]]; then
       echo "$candidate"
       return
     fi
@@ -152,11 +152,18 @@ until message_box >/dev/null; do
     fail "no box came within 13 s of the freeze, the console frozen"
   sleep 0.1
 done
+# Killed meanwhile, the game takes its box with it, though its save's thread is held by the disk
+# and keeps every descriptor of the game's open.
+kill -KILL $pid
+killed=${EPOCHREALTIME/./}
+while message_box >/dev/null; do
+  ((${EPOCHREALTIME/./} - killed < 5000000)) || fail "the stall's box stayed 5 s after a SIGKILL"
+  sleep 0.1
+done
 fsfreeze -u "$mounted"
-kill -TERM $pid
 status=0
 wait $pid || status=$?
-((status == 128 + 15)) || fail "SIGTERM under the stall's box gave exit status $status"
+((status == 128 + 9)) || fail "SIGKILL under the stall's box gave exit status $status"
 
 # A box that says the game cannot save, the disk frozen, and the game's window killed: the game
 # ends, and its box with it, though a thread of the game's is held by the disk.

@@ -22,7 +22,7 @@ inline constexpr std::string_view messageBoxMode = "--message-box";
 class MessageBox {
  public:
   // Over the X11 window `parent`, where there is one. A box that cannot be started is closed at
-  // once.
+  // once. The box ends with the thread that makes it, so that one must live while it shows.
   MessageBox(const std::string& title, const std::string& text, unsigned long parent = 0);
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;
