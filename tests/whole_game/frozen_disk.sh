@@ -103,7 +103,8 @@ fcntl.flock(folder, fcntl.LOCK_EX | fcntl.LOCK_NB)' "${save%/*}" 2>/dev/null
 # The box's title is in UTF-8, which a search by name does not find.
 message_box() {
   for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
-    if [[ $candidate != "$window" && $(xdotool getwindowname "$candidate" 2>/dev/null) == Kingfall ]]; then
+    if [[ $candidate != "$window" &&
+      $(xdotool getwindowname "$candidate" 2>/dev/null) == Kingfall ]]; then
       echo "$candidate"
       return
     fi
