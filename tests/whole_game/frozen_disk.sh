@@ -173,7 +173,7 @@ rm -r "${save%/*}"
 echo "a file, where a folder should be" >"${save%/*}"
 xdotool mousemove --window "$window" 1086 590 click 1
 for tries in $(seq 300); do
-  box=$(message_box) && break
+  message_box >/dev/null && break
   kill -0 $pid || fail "the game ended before its box came"
   ((tries < 300)) || fail "no box came as saves failed"
   sleep 0.1
