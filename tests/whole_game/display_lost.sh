@@ -133,7 +133,8 @@ lost_after_term() {
   sleep 0.3
   kill -TERM $pid
   sleep 0.01
-  "$how"
+  # The game may have ended already, and its window with it.
+  "$how" 2>/dev/null || true
   status_at_end $pid || status=$?
   ((status == 128 + 15)) || fail "TERM and then $how gave exit status $status"
   grep -q '"volume": 0' "$save" || fail "the change was not saved on TERM and then $how"

@@ -18,7 +18,7 @@ namespace {
 // Far more than the game holds: two locks for its folder, two for one put in its place, the
 // display's connection, and a box's process.
 struct Slot {
-  std::atomic<int> descriptor{-1};  // or a process group
+  std::atomic<int> number{-1};  // a descriptor, or a process group
 };
 using Held = std::array<Slot, 8>;
 
@@ -37,17 +37,17 @@ Held& toEnd() {
   return all;
 }
 
-void hold(Held& held, int descriptor) {
+void hold(Held& held, int number) {
   for (auto& slot : held) {
     int free = -1;
-    if (slot.descriptor.compare_exchange_strong(free, descriptor)) return;
+    if (slot.number.compare_exchange_strong(free, number)) return;
   }
 }
 
-void letGo(Held& held, int descriptor) {
+void letGo(Held& held, int number) {
   for (auto& slot : held) {
-    int known = descriptor;
-    slot.descriptor.compare_exchange_strong(known, -1);
+    int known = number;
+    slot.number.compare_exchange_strong(known, -1);
   }
 }
 
@@ -77,14 +77,14 @@ void forgetGroup(pid_t group) {
 
 void leave(Ending ending, std::string_view line) {
   for (const auto& slot : toUnlock()) {
-    if (const int descriptor = slot.descriptor; descriptor >= 0) flock(descriptor, LOCK_UN);
+    if (const int descriptor = slot.number; descriptor >= 0) flock(descriptor, LOCK_UN);
   }
   // Its windows go with it, as the display's server sees it leave.
   for (const auto& slot : toShut()) {
-    if (const int descriptor = slot.descriptor; descriptor >= 0) shutdown(descriptor, SHUT_RDWR);
+    if (const int descriptor = slot.number; descriptor >= 0) shutdown(descriptor, SHUT_RDWR);
   }
   for (const auto& slot : toEnd()) {
-    if (const pid_t group = slot.descriptor; group > 0) kill(-group, SIGKILL);
+    if (const pid_t group = slot.number; group > 0) kill(-group, SIGKILL);
   }
   if (!line.empty()) writeLine(STDERR_FILENO, line);
   handOnTheLastLines();
