@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace kingfall::sdl {
 namespace {
@@ -77,9 +78,14 @@ std::vector<std::string> brokenIntoLines(const std::string& text, double width,
     std::istringstream words{paragraph};
     for (std::string word; words >> word;) {
       std::string& line = lines.back();
-      if (!line.empty() && widthOf(line + ' ' + word) <= width) {
-        line += ' ' + word;
-        continue;
+      if (!line.empty()) {
+        std::string longer = line;
+        longer += ' ';
+        longer += word;
+        if (widthOf(longer) <= width) {
+          line = std::move(longer);
+          continue;
+        }
       }
       if (!line.empty()) lines.emplace_back();
       while (widthOf(word) > width) {
