@@ -24,7 +24,7 @@ class CastleBuilder : public Scene {
   SlotEditor editor_;
   Image& buildBg_;
   Image& king_;   // shown with the castle, since a page would cut him
-  Image& stock_;  // a part of the backdrop, but where it would not stand whole
+  Image& stock_;  // of bricks beside the king, shown only where it stands whole
   Group& cornerButtons_;
   Group& instructionsDialog_;
 };
