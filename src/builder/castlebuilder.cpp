@@ -10,6 +10,7 @@ namespace {
 
 constexpr Size cornerButtonSize{52, 48};
 constexpr double cornerButtonHeight = 0.1;  // of the screen, where their centres lie
+constexpr double turfBelowCentre = 132;     // in the backdrop
 
 }  // namespace
 
@@ -18,6 +19,7 @@ CastleBuilder::CastleBuilder(Stage& stage)
       editor_(stage),
       buildBg_(stage.view.add({"images/build_bg.png", {960, 640}, stage.screen.centre()})),
       king_(addKing()),
+      stock_(addStock()),
       cornerButtons_(stage.view.addHiddenGroup()),
       instructionsDialog_(stage.view.addHiddenGroup()) {
   buildInstructions();
@@ -39,7 +41,6 @@ Image& CastleBuilder::addKing() {
   constexpr Size size = battleKing.scaled(height / battleKing.height, height / battleKing.height);
   constexpr double gap = 3;
   constexpr double leastGap = 1;
-  constexpr double turfBelowCentre = 132;  // in the backdrop
   const Size screen = stage_.screen;
   const double turf = screen.centre().y + turfBelowCentre;
   const double castle = editor_.rightEdge();
@@ -53,6 +54,24 @@ Image& CastleBuilder::addKing() {
                                 .at = {left + drawn.width / 2, turf},
                                 .anchor = {0.5, 1},
                                 .scale = {-1, 1}});
+}
+
+// The stock of bricks on the turf beside the king, where the backdrop was drawn to have it, or
+// nearer him where the screen's edge would cut it; and not at all where it cannot stand whole
+// between the two, a gap from each.
+Image& CastleBuilder::addStock() {
+  constexpr Size size{37, 36};
+  constexpr double drawnLeft = 248.74;  // from the backdrop's centre
+  constexpr double gap = 3;
+  const Size screen = stage_.screen;
+  const double kingsRight = king_.position.x + king_.size.width / 2;
+  const double left = std::min(screen.centre().x + drawnLeft, screen.width - gap - size.width);
+  Image& stock = stage_.view.add({.path = "images/build_stock.png",
+                                  .size = size,
+                                  .at = {left, screen.centre().y + turfBelowCentre},
+                                  .anchor = {0, 1}});
+  stock.visible = left >= kingsRight + gap;
+  return stock;
 }
 
 void CastleBuilder::buildInstructions() {

@@ -14,6 +14,7 @@ class CastleBuilder : public Scene {
 
  private:
   Image& addKing();
+  Image& addStock();
   void buildInstructions();
   void dismissInstructions();
   // A corner button that opens a question, whose yes leads to the scene.
@@ -22,7 +23,8 @@ class CastleBuilder : public Scene {
   Stage& stage_;
   SlotEditor editor_;
   Image& buildBg_;
-  Image& king_;  // shown with the castle, since a page would cut him
+  Image& king_;   // shown with the castle, since a page would cut him
+  Image& stock_;  // of bricks beside the king, shown only where it stands whole
   Group& cornerButtons_;
   Group& instructionsDialog_;
 };

@@ -10,17 +10,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/box_layout.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/system_font.h"
 
@@ -29,28 +30,20 @@ namespace {
 
 using namespace sdl;
 
-// A box gives each line of the text one line, however long, and would reach off the screen with a
-// few paths in it.
-constexpr std::size_t longestLine = 90;
+// SDL's own box gives each line of the text one line, however long, and would reach off the screen
+// with a path in it. It writes in a font of its own, whose letters are about this many to a line.
+constexpr double longestLine = 90;
 
 std::string wrapped(const std::string& text) {
+  const auto characters = [](const std::string& line) {
+    return static_cast<double>(std::count_if(line.begin(), line.end(), [](char byte) {
+      return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
+    }));
+  };
   std::string lines;
-  std::istringstream paragraphs{text};
-  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+  for (const std::string& line : brokenIntoLines(text, longestLine, characters)) {
     if (!lines.empty()) lines += '\n';
-    std::size_t column = 0;
-    std::istringstream words{paragraph};
-    for (std::string word; words >> word;) {
-      if (column > 0 && column + 1 + word.size() > longestLine) {
-        lines += '\n';
-        column = 0;
-      } else if (column > 0) {
-        lines += ' ';
-        ++column;
-      }
-      lines += word;
-      column += word.size();
-    }
+    lines += line;
   }
   return lines;
 }
@@ -93,26 +86,62 @@ void classifyTheBox() {
   }}.detach();
 }
 
+// Where the box is to show, and at which scale of text: on the screen that holds the middle of the
+// game's window, where there is one, else on the first.
+struct Desktop {
+  int screen = 0;
+  double dpi = 96;
+};
+
+Desktop desktopFor(unsigned long parent) {
+  Desktop desktop;
+  Display* const display = XOpenDisplay(nullptr);
+  if (display == nullptr) return desktop;
+  // The server's resources as they were when the box connected, as for any program that starts.
+  const int screen = DefaultScreen(display);
+  desktop.dpi = desktopDpi(XResourceManagerString(display), DisplayWidth(display, screen),
+                           DisplayWidthMM(display, screen));
+  XWindowAttributes over{};
+  Window child = 0;
+  int x = 0;
+  int y = 0;
+  if (parent != 0 && XGetWindowAttributes(display, parent, &over) != 0 &&
+      XTranslateCoordinates(display, parent, DefaultRootWindow(display), over.width / 2,
+                            over.height / 2, &x, &y, &child) != 0) {
+    const SDL_Point middle{x, y};
+    desktop.screen = std::max(0, SDL_GetPointDisplayIndex(&middle));
+  }
+  XCloseDisplay(display);
+  return desktop;
+}
+
 // The box as the game draws it, in a window of its own that has the class of the game's windows
 // from the moment it is made, so that every window manager and taskbar ties it to the game from the
-// first, and that keeps over the game's window where there is one.
+// first, and that keeps over the game's window where there is one. It is drawn at the desktop's
+// scale of text, in the regular face, and is never wider or taller than most of the screen; its one
+// button, which Return takes, is marked as the default.
 class DrawnBox {
  public:
   // Throws where it cannot be drawn, before anything shows.
   DrawnBox(const std::string& title, const std::string& text, unsigned long parent) {
-    const SystemFont font;
-    std::istringstream lines{wrapped(text)};
-    for (std::string line; std::getline(lines, line);) {
+    const SystemFont body{SystemFont::Weight::regular};
+    const SystemFont label;
+    const Desktop desktop = desktopFor(parent);
+    SDL_Rect usable{0, 0, 1280, 720};
+    SDL_GetDisplayUsableBounds(desktop.screen, &usable);
+    const BoxLayout layout = layOutBox(
+        text, desktop.dpi, {static_cast<double>(usable.w), static_cast<double>(usable.h)},
+        [&body](const std::string& line, int letters) { return body.pixelWidth(line, letters); });
+    sizes_ = layout.sizes;
+    for (const std::string& line : layout.lines) {
       // An empty line between paragraphs is as high as any other.
-      lines_.emplace_back(require(font.render(line.empty() ? " " : line, letters), "Cannot write"));
+      lines_.emplace_back(
+          require(body.render(line.empty() ? " " : line, sizes_.letters), "Cannot write"));
     }
-    int width = button.w;
-    for (const SurfaceHandle& line : lines_) width = std::max(width, line->w);
-    const int height =
-        margin + static_cast<int>(lines_.size()) * lineHeight + margin + button.h + belowButton;
     window_.reset(
-        require(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 margin + width + margin, height, SDL_WINDOW_HIDDEN),
+        require(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(desktop.screen),
+                                 SDL_WINDOWPOS_CENTERED_DISPLAY(desktop.screen), layout.width,
+                                 layout.height, SDL_WINDOW_HIDDEN),
                 "Cannot open the box"));
     renderer_.reset(require(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE),
                             "Cannot draw the box"));
@@ -120,12 +149,14 @@ class DrawnBox {
       texts_.emplace_back(require(SDL_CreateTextureFromSurface(renderer_.get(), line.get()),
                                   "Cannot draw the box"));
     }
-    ok_.reset(require(SDL_CreateTextureFromSurface(
-                          renderer_.get(),
-                          SurfaceHandle{require(font.render("OK", letters), "Cannot write")}.get()),
-                      "Cannot draw the box"));
-    button_ = {(margin + width + margin - button.w) / 2, height - belowButton - button.h, button.w,
-               button.h};
+    ok_.reset(require(
+        SDL_CreateTextureFromSurface(
+            renderer_.get(),
+            SurfaceHandle{require(label.render("OK", sizes_.letters), "Cannot write")}.get()),
+        "Cannot draw the box"));
+    button_ = {(layout.width - sizes_.buttonWidth) / 2,
+               layout.height - sizes_.belowButton - sizes_.buttonHeight, sizes_.buttonWidth,
+               sizes_.buttonHeight};
     standOver(parent);
   }
 
@@ -133,7 +164,6 @@ class DrawnBox {
   void show() {
     SDL_ShowWindow(window_.get());
     draw();
-    bool pressed = false;
     for (SDL_Event event; SDL_WaitEvent(&event) != 0;) {
       switch (event.type) {
         case SDL_QUIT:
@@ -154,12 +184,14 @@ class DrawnBox {
           }
           break;
         case SDL_MOUSEBUTTONDOWN:
-          pressed =
+          pressed_ =
               event.button.button == SDL_BUTTON_LEFT && onButton(event.button.x, event.button.y);
+          draw();
           break;
         case SDL_MOUSEBUTTONUP:
-          if (pressed && onButton(event.button.x, event.button.y)) return;
-          pressed = false;
+          if (pressed_ && onButton(event.button.x, event.button.y)) return;
+          pressed_ = false;
+          draw();
           break;
         default:
           break;
@@ -168,14 +200,9 @@ class DrawnBox {
   }
 
  private:
-  static constexpr int letters = 15;  // pixels high
-  static constexpr int lineHeight = 20;
-  static constexpr int margin = 20;
-  static constexpr SDL_Rect button{0, 0, 100, 32};
-  static constexpr int belowButton = 10;
-
   // Marks it as a dialog over the game's window, before it is shown, as the window manager wants to
-  // know before it takes the window on.
+  // know before it takes the window on; and as one that can be moved and closed, but neither
+  // maximised nor minimised, which would leave the game held still with no box to be seen.
   void standOver(unsigned long parent) {
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
@@ -189,6 +216,25 @@ class DrawnBox {
     XChangeProperty(display, box, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
     if (parent != 0) XSetTransientForHint(display, box, parent);
+    // The Motif hints, which window managers read for what they offer: their flags, the functions
+    // (move and close), and the decorations (border, title and window menu).
+    std::array<long, 5> motif{1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+    const Atom motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, box, motifHints, motifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif.data()), motif.size());
+    // Of a fixed size, which SDL says too, in case a later SDL should not.
+    XSizeHints* const hints = XAllocSizeHints();
+    long supplied = 0;
+    if (hints != nullptr && XGetWMNormalHints(display, box, hints, &supplied) != 0) {
+      int width = 0;
+      int height = 0;
+      SDL_GetWindowSize(window_.get(), &width, &height);
+      hints->flags |= PMinSize | PMaxSize;
+      hints->min_width = hints->max_width = width;
+      hints->min_height = hints->max_height = height;
+      XSetWMNormalHints(display, box, hints);
+    }
+    if (hints != nullptr) XFree(hints);
     XFlush(display);
   }
 
@@ -201,33 +247,44 @@ class DrawnBox {
     SDL_Renderer* const renderer = renderer_.get();
     SDL_SetRenderDrawColor(renderer, 236, 236, 236, 255);
     SDL_RenderClear(renderer);
-    int y = margin;
+    int y = sizes_.margin;
     for (std::size_t i = 0; i < texts_.size(); ++i) {
-      const SDL_Rect place{margin, y, lines_[i]->w, lines_[i]->h};
+      const SDL_Rect place{sizes_.margin, y, lines_[i]->w, lines_[i]->h};
       SDL_SetTextureColorMod(texts_[i].get(), 30, 30, 30);
       SDL_RenderCopy(renderer, texts_[i].get(), nullptr, &place);
-      y += lineHeight;
+      y += sizes_.lineHeight;
     }
-    SDL_SetRenderDrawColor(renderer, 210, 210, 210, 255);
+    // The default button, as desktops draw theirs: filled with the highlight, in a darker rim,
+    // with its label in white; darker still while it is held down.
+    SDL_SetRenderDrawColor(renderer, 24, 84, 160, 255);
     SDL_RenderFillRect(renderer, &button_);
-    SDL_SetRenderDrawColor(renderer, 120, 120, 120, 255);
-    SDL_RenderDrawRect(renderer, &button_);
+    const int border = sizes_.border;
+    const SDL_Rect inside{button_.x + border, button_.y + border, button_.w - 2 * border,
+                          button_.h - 2 * border};
+    if (pressed_) {
+      SDL_SetRenderDrawColor(renderer, 30, 100, 190, 255);
+    } else {
+      SDL_SetRenderDrawColor(renderer, 53, 132, 228, 255);
+    }
+    SDL_RenderFillRect(renderer, &inside);
     int width = 0;
     int height = 0;
     SDL_QueryTexture(ok_.get(), nullptr, nullptr, &width, &height);
     const SDL_Rect ok{button_.x + (button_.w - width) / 2, button_.y + (button_.h - height) / 2,
                       width, height};
-    SDL_SetTextureColorMod(ok_.get(), 30, 30, 30);
+    SDL_SetTextureColorMod(ok_.get(), 255, 255, 255);
     SDL_RenderCopy(renderer, ok_.get(), nullptr, &ok);
     SDL_RenderPresent(renderer);
   }
 
+  BoxSizes sizes_{};
   std::vector<SurfaceHandle> lines_;
   Handle<SDL_Window, SDL_DestroyWindow> window_;
   Handle<SDL_Renderer, SDL_DestroyRenderer> renderer_;
   std::vector<TextureHandle> texts_;
   TextureHandle ok_;
   SDL_Rect button_{};
+  bool pressed_ = false;
 };
 
 }  // namespace

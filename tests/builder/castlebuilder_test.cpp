@@ -160,6 +160,26 @@ TEST(Builder, TheKingStandsBesideTheCastleAtOneSizeOnEveryScreen) {
   }
 }
 
+// The stock of bricks stands on the turf beside him, whole and clear of him, on every screen with
+// room for it, the desktop's and the wider phones', and is not shown on the others.
+TEST(Builder, TheStockOfBricksStandsWholeBesideTheKingOrNotAtAll) {
+  for (const Device& device : devicesAndScales()) {
+    Playthrough game{{.scene = "castlebuilder", .device = device}};
+    const Size screen = game.stage().screen;
+    SCOPED_TRACE(testing::Message() << "at " << screen.width << " units wide");
+    const SeenObject king = edit(game).shown("king1").at(0);
+    const std::vector<SeenObject> stock = game.shown("build_stock");
+    EXPECT_EQ(stock.size(), screen.width >= 568 ? 1 : 0);
+    for (const SeenObject& bricks : stock) {
+      const Vec2 low = bricks.screen - bricks.size().centre();
+      const Vec2 high = bricks.screen + bricks.size().centre();
+      EXPECT_LE(high.x, screen.width);
+      EXPECT_GT(low.x, king.screen.x + king.size().width / 2);
+      EXPECT_NEAR(high.y, screen.height / 2 + 132, 0.01) << "on the turf";
+    }
+  }
+}
+
 // And he is drawn from the smallest of his picture's files that has as many pixels as he covers.
 TEST(DrawingTheBuilder, TheKingComesFromTheSmallestFileThatHasAsManyPixelsAsHeCovers) {
   for (const Device& device : devicesAndScales()) {

@@ -537,8 +537,33 @@ damaged_record() {
   rm "$save.damaged-1"
 }
 
+# And it comes once the window shows the game's picture, rather than over a window still black,
+# which would hold still under it.
+damaged_record_over_the_picture() {
+  mkdir -p "${save%/*}"
+  echo "not a record" >"$save"
+  SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
+  pid=$!
+  local box= light
+  until box=$(message_box); do
+    kill -0 $pid || fail "the game showed no box of its damaged record"
+    sleep 0.1
+  done
+  window=
+  for candidate in $(xdotool search --name '^Kingfall$'); do
+    is_dialog "$candidate" || window=$candidate
+  done
+  light=$("$build/window-light" "$window" "$box")
+  ((light >= 40)) || fail "the box of the damaged record stood over a window of light $light"
+  "$build/close-window" "$box"
+  close_window
+  status_at_end $pid || fail "the game gave exit status $? after a damaged record"
+  rm "$save.damaged-1"
+}
+
 class_at_map
 damaged_record
+damaged_record_over_the_picture
 for closing in press_ok press_escape ask_to_close; do box_closed_by $closing; done
 window_closed_under_box
 killed_under_box

@@ -94,6 +94,12 @@ Painter::Painter(SDL_Renderer& renderer, std::filesystem::path assets, const Sys
   SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
 }
 
+bool Painter::showsPicture() const {
+  return drawn_ && drawn_->darkness == 0 &&
+         std::any_of(quads_.begin(), quads_.end(),
+                     [](const Quad& quad) { return quad.colour.a == SDL_ALPHA_OPAQUE; });
+}
+
 bool Painter::paint(const Runtime& runtime, Size pixels) {
   const Letterbox letterbox{runtime.screen.content, pixels};
   prepareTextures(runtime, letterbox.scale());

@@ -30,6 +30,10 @@ class Painter {
     kept_ = kept;
     invalidate();
   }
+  // Whether the frame last drawn shows any of the game's picture at its full strength: no fade
+  // darkens it, and some picture or lettering in it is opaque. Before that, as a scene fades in,
+  // the window may be black.
+  bool showsPicture() const;
   // The areas of the window drawn since they were last taken, in its pixels: what is to be shown.
   std::vector<SDL_Rect> takeDrawnAreas() { return std::exchange(drawnAreas_, {}); }
   // Makes the next paint draw all of the screen, as it may have lost what was on it.

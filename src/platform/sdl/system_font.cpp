@@ -11,17 +11,21 @@ namespace kingfall::sdl {
 namespace {
 
 // Liberation Sans is narrow enough for seven-digit scores; any other sans-serif is second best.
-constexpr auto wanted = "Liberation Sans,sans-serif:bold";
+std::string wanted(SystemFont::Weight weight) {
+  return weight == SystemFont::Weight::bold ? "Liberation Sans,sans-serif:bold"
+                                            : "Liberation Sans,sans-serif:regular";
+}
 
 // Text is measured at one large size, so that layout does not depend on the screen.
 constexpr int measuringSize = 200;
 // Resizing the window asks for ever new sizes.
 constexpr std::size_t mostFaces = 16;
 
-std::string findFontFile() {
+std::string findFontFile(SystemFont::Weight weight) {
+  const std::string name = wanted(weight);
   const Handle<FcConfig, FcConfigDestroy> config{FcInitLoadConfigAndFonts()};
   const Handle<FcPattern, FcPatternDestroy> pattern{
-      FcNameParse(reinterpret_cast<const FcChar8*>(wanted))};
+      FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()))};
   FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result{};
@@ -29,7 +33,7 @@ std::string findFontFile() {
       FcFontMatch(config.get(), pattern.get(), &result)};
   FcChar8* file = nullptr;
   if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
-    throw std::runtime_error{std::string{"Missing font "} + wanted};
+    throw std::runtime_error{"Missing font " + name};
   }
   return reinterpret_cast<const char*>(file);
 }
@@ -40,7 +44,7 @@ struct SystemFont::Face {
   Handle<TTF_Font, TTF_CloseFont> font;
 };
 
-SystemFont::SystemFont() : file_(findFontFile()) {
+SystemFont::SystemFont(Weight weight) : file_(findFontFile(weight)) {
   if (TTF_Init() != 0) fail("Cannot draw text");
 }
 
@@ -54,6 +58,12 @@ Size SystemFont::measure(const std::string& text, double fontSize) const {
   int height = 0;
   TTF_SizeUTF8(faceOf(measuringSize).font.get(), text.c_str(), &width, &height);
   return {width * fontSize / measuringSize, height * fontSize / measuringSize};
+}
+
+int SystemFont::pixelWidth(const std::string& text, int pixelSize) const {
+  int width = 0;
+  TTF_SizeUTF8(faceOf(pixelSize).font.get(), text.c_str(), &width, nullptr);
+  return width;
 }
 
 SDL_Surface* SystemFont::render(const std::string& text, int pixelSize, int outline) const {

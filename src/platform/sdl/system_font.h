@@ -10,13 +10,18 @@ struct SDL_Surface;
 
 namespace kingfall::sdl {
 
-// The system's bold sans-serif font. It needs no display. Throws if there is none.
+// The system's sans-serif font: the bold face, which the game writes in, or the regular one. It
+// needs no display. Throws if there is none.
 class SystemFont : public Font {
  public:
-  SystemFont();
+  enum class Weight { bold, regular };
+
+  explicit SystemFont(Weight weight = Weight::bold);
   ~SystemFont() override;
 
   Size measure(const std::string& text, double fontSize) const override;
+  // How many pixels wide `render` writes the text, without writing it.
+  int pixelWidth(const std::string& text, int pixelSize) const;
   // White lettering on a clear ground, which the caller frees. With an outline, only the glyphs'
   // rims are drawn, that many pixels either side of their edges, on a ground larger by as much.
   SDL_Surface* render(const std::string& text, int pixelSize, int outline = 0) const;

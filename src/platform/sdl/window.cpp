@@ -34,6 +34,10 @@ namespace {
 // After a longer stall the game goes on from where it was, rather than racing ahead unseen.
 constexpr int mostFramesAtOnce = 4;
 
+// A box asked for before the game's picture shows waits no longer than this after the run begins,
+// should some scene stay dark.
+constexpr std::chrono::seconds longestBlack{10};
+
 // What the game does should its connection to the display break while the window lives. Xlib
 // hands it to the display's own handler, with this, which lives until the display is closed.
 struct Loss {
@@ -163,6 +167,11 @@ struct Window::Parts {
   bool changed = true;
   Size paintedAt;
   long framesPresented = 0;
+  // Whether a frame with the game's picture on it has been shown, and when the run began: a box
+  // waits for the one, or for long after the other, so that it never stands over a black window
+  // that holds still under it.
+  bool pictureShown = false;
+  std::chrono::steady_clock::time_point runStarted;
   bool running = false;
   std::optional<MessageBox> box;
   std::deque<std::pair<std::string, std::string>> toTell;
@@ -216,7 +225,11 @@ void Window::tell(const std::string& title, const std::string& text) {
 bool Window::boxShown() {
   auto& box = parts_->box;
   if (box && !box->shown()) box.reset();
-  if (!box && !parts_->toTell.empty()) {
+  if (!parts_->pictureShown &&
+      std::chrono::steady_clock::now() - parts_->runStarted >= longestBlack) {
+    parts_->pictureShown = true;
+  }
+  if (!box && !parts_->toTell.empty() && parts_->pictureShown) {
     const auto [title, text] = parts_->toTell.front();
     parts_->toTell.pop_front();
     box.emplace(title, text, x11Id(*parts_->window));
@@ -230,6 +243,7 @@ void Window::run(Runtime& runtime) {
   const auto period = std::chrono::duration_cast<Clock::duration>(framePeriod);
 
   parts_->running = true;
+  parts_->runStarted = Clock::now();
   auto due = Clock::now();
   while (kingfall::endingSignal() == 0 && takeEvents(runtime)) {
     if (parts_->loss.elsewhere && parts_->loss.act) parts_->loss.act();
@@ -283,6 +297,7 @@ void Window::present() {
     parts_->painter.keepBetweenFrames(parts_->presenter.keepsFrames());
   }
   ++parts_->framesPresented;
+  if (!parts_->pictureShown) parts_->pictureShown = parts_->painter.showsPicture();
 }
 
 long Window::framesPresented() const {

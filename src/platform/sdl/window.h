@@ -55,8 +55,10 @@ class Window {
 
   // Tells the player something in a box over the window. While the window runs, the game goes on
   // drawing and answering its window, but holds still until the box is closed, and a box that is
-  // asked for meanwhile comes after it; the run's end takes them away. Outside a run it waits until
-  // the box is closed, or until the process is told to end.
+  // asked for meanwhile comes after it; the run's end takes them away. One asked for as the run
+  // starts waits, as the game plays on, until the window has shown the game's picture, rather than
+  // stand over a window still black, or at most ten seconds. Outside a run it waits until the box
+  // is closed, or until the process is told to end.
   void tell(const std::string& title, const std::string& text);
 
   // Plays by the wall clock until the window is closed or the process is told to end, and then

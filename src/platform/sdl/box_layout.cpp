@@ -1,0 +1,146 @@
+#include "platform/sdl/box_layout.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+namespace kingfall::sdl {
+namespace {
+
+constexpr double plainDpi = 96;
+// A resource or a screen that claims more than this is mistaken, and would make a box larger than
+// any screen.
+constexpr double mostDpi = 4 * plainDpi;
+constexpr double shareOfScreen = 0.9;
+
+bool continuesCharacter(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
+}
+
+// The end of the character that starts at `at`.
+std::size_t afterCharacter(const std::string& word, std::size_t at) {
+  ++at;
+  while (at < word.size() && continuesCharacter(word[at])) ++at;
+  return at;
+}
+
+// How much of a word too long for a line goes on one: as many characters as fit, at least one,
+// and of those up to the last '/' but the first, where there is one.
+std::size_t partThatFits(const std::string& word, double width, const TextWidth& widthOf) {
+  std::size_t fits = afterCharacter(word, 0);
+  while (fits < word.size()) {
+    const std::size_t next = afterCharacter(word, fits);
+    if (widthOf(word.substr(0, next)) > width) break;
+    fits = next;
+  }
+  const std::size_t slash = word.rfind('/', fits - 1);
+  if (fits < word.size() && slash != std::string::npos && slash > 0) return slash + 1;
+  return fits;
+}
+
+std::optional<double> xftDpi(const char* resources) {
+  if (resources == nullptr) return std::nullopt;
+  XrmInitialize();
+  const XrmDatabase database = XrmGetStringDatabase(resources);
+  if (database == nullptr) return std::nullopt;
+  char* type = nullptr;
+  XrmValue value{};
+  std::optional<double> dpi;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True &&
+      value.addr != nullptr) {
+    const std::string_view said{value.addr};
+    double number = 0;
+    const auto [end, fault] = std::from_chars(said.data(), said.data() + said.size(), number);
+    if (fault == std::errc{} && number > 0) dpi = number;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
+}
+
+int scaled(int size, double scale) {
+  return static_cast<int>(std::lround(size * scale));
+}
+
+}  // namespace
+
+std::vector<std::string> brokenIntoLines(const std::string& text, double width,
+                                         const TextWidth& widthOf) {
+  std::vector<std::string> lines;
+  std::istringstream paragraphs{text};
+  for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+    lines.emplace_back();
+    std::istringstream words{paragraph};
+    for (std::string word; words >> word;) {
+      std::string& line = lines.back();
+      if (!line.empty()) {
+        std::string longer = line;
+        longer += ' ';
+        longer += word;
+        if (widthOf(longer) <= width) {
+          line = std::move(longer);
+          continue;
+        }
+      }
+      if (!line.empty()) lines.emplace_back();
+      while (widthOf(word) > width) {
+        const std::size_t part = partThatFits(word, width, widthOf);
+        if (part == word.size()) break;
+        lines.back() = word.substr(0, part);
+        lines.emplace_back();
+        word.erase(0, part);
+      }
+      lines.back() = word;
+    }
+  }
+  return lines;
+}
+
+double desktopDpi(const char* resources, int pixels, int millimetres) {
+  double dpi = plainDpi;
+  if (const auto set = xftDpi(resources)) {
+    dpi = *set;
+  } else if (pixels > 0 && millimetres > 0) {
+    dpi = pixels * 25.4 / millimetres;
+  }
+  return std::clamp(dpi, plainDpi, mostDpi);
+}
+
+BoxSizes BoxSizes::at(double dpi) {
+  const double scale = dpi / plainDpi;
+  return {.letters = scaled(15, scale),
+          .lineHeight = scaled(20, scale),
+          .margin = scaled(20, scale),
+          .buttonWidth = scaled(100, scale),
+          .buttonHeight = scaled(32, scale),
+          .belowButton = scaled(10, scale),
+          .border = std::max(2, scaled(2, scale))};
+}
+
+BoxLayout layOutBox(const std::string& text, double dpi, Size screen,
+                    const LetteringWidth& widthOf) {
+  const double widest = std::floor(screen.width * shareOfScreen);
+  const double tallest = std::floor(screen.height * shareOfScreen);
+  for (;; dpi = std::max(plainDpi, dpi * 0.9)) {
+    BoxLayout box{BoxSizes::at(dpi)};
+    const BoxSizes& sizes = box.sizes;
+    box.lines = brokenIntoLines(text, widest - 2 * sizes.margin, [&](const std::string& line) {
+      return widthOf(line, sizes.letters);
+    });
+    int widestLine = sizes.buttonWidth;
+    for (const std::string& line : box.lines) {
+      widestLine = std::max(widestLine, widthOf(line, sizes.letters));
+    }
+    box.width = sizes.margin + widestLine + sizes.margin;
+    box.height = sizes.margin + static_cast<int>(box.lines.size()) * sizes.lineHeight +
+                 sizes.margin + sizes.buttonHeight + sizes.belowButton;
+    if (box.height <= tallest || dpi <= plainDpi) return box;
+  }
+}
+
+}  // namespace kingfall::sdl

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Shows the game's box, built in $1, under a window manager on the present display, at the
+# desktop's plain scale of text and at twice that: whole on the screen with a long path in it, as
+# large as the desktop's text, of a fixed size that the manager offers neither to maximise nor to
+# minimise, and closed by its button, by Return and by the manager.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $1"
+  exit 1
+}
+
+read -r screen_width screen_height < <(xwininfo -root | awk '/^  Width:/{w=$2} /^  Height:/{h=$2} END{print w, h}')
+openbox >/dev/null 2>&1 &
+for tries in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  ((tries < 300)) || fail "the window manager did not start"
+  sleep 0.1
+done
+
+path=/home/$(printf 'w%.0s' $(seq 90))/.local/share/$(printf 'd%.0s' $(seq 117))/kingfall/progress.json.damaged-1
+((${#path} == 260)) || fail "the path has ${#path} characters"
+text="Your progress could not be read (not a JSON object). It is kept as $path, and the game starts afresh."
+
+# Shows the box at the scale of text that the X resources give it, and leaves its window in $box
+# and its process in $shown.
+show() {
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$1"
+  "$build/kingfall" --message-box Kingfall "$text" 0 </dev/null &
+  shown=$!
+  box=
+  for tries in $(seq 300); do
+    box=$(xdotool search --onlyvisible --name '^Kingfall$' 2>/dev/null | head -1) && [[ -n $box ]] &&
+      xprop -id "$box" _NET_FRAME_EXTENTS | grep -q = && break
+    kill -0 $shown 2>/dev/null || fail "the box at $1 dpi ended by itself"
+    ((tries < 300)) || fail "no box came at $1 dpi"
+    sleep 0.1
+  done
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+}
+
+# The box's frame lies wholly on the screen.
+on_screen() {
+  local left right top bottom
+  IFS=', ' read -r left right top bottom < <(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  ((X - left >= 0 && Y - top >= 0 && X + WIDTH + right <= screen_width &&
+    Y + HEIGHT + bottom <= screen_height)) ||
+    fail "at $1 dpi the box's frame reaches off the $screen_width by $screen_height screen: \
+$((WIDTH + left + right)) by $((HEIGHT + top + bottom)) at $((X - left)), $((Y - top))"
+  ((WIDTH <= screen_width * 9 / 10)) || fail "at $1 dpi the box is $WIDTH wide"
+}
+
+# Of one size, which the manager offers no way to maximise; nor do its Motif hints ask for one to
+# maximise or minimise it, for managers that heed them.
+fixed() {
+  local hints actions flags functions decorations
+  hints=$(xprop -id "$box" WM_NORMAL_HINTS)
+  grep -q "minimum size: $WIDTH by $HEIGHT" <<<"$hints" &&
+    grep -q "maximum size: $WIDTH by $HEIGHT" <<<"$hints" || fail "the box may be resized: $hints"
+  actions=$(xprop -id "$box" _NET_WM_ALLOWED_ACTIONS)
+  ! grep -q MAXIMIZE <<<"$actions" || fail "the manager offers: $actions"
+  IFS=', ' read -r flags functions decorations _ < <(xprop -id "$box" _MOTIF_WM_HINTS | sed 's/.*= //')
+  # Functions and decorations set, with none of all (1), nor minimising (8 and 32) and maximising
+  # (16 and 64).
+  ((flags & 1 && flags & 2 && !(functions & (1 | 8 | 16)) && !(decorations & (1 | 32 | 64)))) ||
+    fail "the box's Motif hints are $flags, $functions, $decorations"
+}
+
+closed() {
+  for tries in $(seq 100); do
+    kill -0 $shown 2>/dev/null || {
+      wait $shown || fail "the box closed by $1 gave exit status $?"
+      return
+    }
+    ((tries < 100)) || fail "$1 did not close the box"
+    sleep 0.1
+  done
+}
+
+# Its button's middle lies as far above its bottom edge as 26 pixels are at 96 dpi.
+by_button() {
+  xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 26 * $1 / 96)) click 1
+  closed "its button at $1 dpi"
+}
+by_return() {
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  closed "Return at $1 dpi"
+}
+by_manager() {
+  "$build/close-window" --by-manager "$box"
+  closed "the manager at $1 dpi"
+}
+
+heights=()
+for dpi in 96 192; do
+  for closing in by_button by_return by_manager; do
+    show $dpi
+    on_screen $dpi
+    fixed
+    heights[dpi]=$HEIGHT
+    $closing $dpi
+  done
+done
+((heights[192] * 10 >= heights[96] * 18)) ||
+  fail "at 192 dpi the box is ${heights[192]} high, and at 96 dpi ${heights[96]}"
