@@ -464,6 +464,60 @@ TEST_F(SavingInAFolderOfItsOwn, SavesInTheFolderThatWasLockedThoughAnotherTookIt
   EXPECT_THAT(console, IsEmpty());
 }
 
+// The folder moved away, and the game saves in one made in its place; that one moved away, and the
+// first put back. The first, locked all along, is saved in again, with all that the record holds,
+// and the one that stood in for it is let go. Where the first's record was written over meanwhile,
+// that is the player's, and nothing is saved over it.
+TEST_F(SavingInAFolderOfItsOwn, SavesAllItHasInTheFirstFolderOncePutBackOrSaysWhyNot) {
+  const fs::path standIn = folder.path() / "stand-in";
+  const Fields all{{"music", 0}, {"wins", 1}, {"volume", 0}};
+  const std::string edited = R"({"wins": 9})";
+  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> whileAway{
+      {"as it was", [] {}, ""},
+      {"written over while away", [&] { std::ofstream{elsewhere / "progress.json"} << edited; },
+       "written over"},
+  };
+  for (const auto& [what, meanwhile, refusal] : whileAway) {
+    console.clear();
+    told.clear();
+    {
+      const FolderLock lock{saves};
+      ASSERT_FALSE(lock.heldElsewhere()) << what;
+      Record data{file(&lock), Record::Writing::inTheCall, notice()};
+      data.set("music", 0);
+      data.flush();
+      fs::rename(saves, elsewhere);
+      data.set("wins", 1);
+      data.flush();
+      ASSERT_EQ(onDisk(), (Fields{{"music", 0}, {"wins", 1}}))
+          << what << ": not saved in its place";
+      fs::rename(saves, standIn);
+      meanwhile();
+      fs::rename(elsewhere, saves);
+      data.set("volume", 0);
+      data.flush();
+      data.advance(1s);
+      EXPECT_TRUE(FolderLock{saves}.heldElsewhere()) << what << ": a second copy would be let in";
+      EXPECT_FALSE(FolderLock{standIn}.heldElsewhere()) << what << ": the stand-in is still held";
+    }
+    if (refusal.empty()) {
+      EXPECT_EQ(onDisk(), all) << what;
+      EXPECT_THAT(console, IsEmpty()) << what;
+      EXPECT_THAT(told, IsEmpty()) << what;
+    } else {
+      EXPECT_EQ(contentOf(path), edited) << what;
+      EXPECT_THAT(console,
+                  ElementsAre(AllOf(HasSubstr("Cannot save " + path.string()), HasSubstr(refusal))))
+          << what;
+      EXPECT_THAT(told, ElementsAre(trouble(SaveTrouble::Kind::stopped, refusal),
+                                    trouble(SaveTrouble::Kind::lost, refusal)))
+          << what;
+    }
+    fs::remove_all(saves);
+    fs::remove_all(standIn);
+  }
+}
+
 TEST_F(SavingInAFolderOfItsOwn, SavesNothingMoreOnceAnotherCopyHasTheFolderAndSaysSoOnce) {
   const FolderLock lock{saves};
   Record data{file()};
