@@ -70,6 +70,17 @@ inline std::optional<std::string> inChildProcess(std::optional<uid_t> user,
   return result;
 }
 
+// Whether a child ended, as waitpid tells, within the tests' patience; one still running then is
+// killed.
+[[nodiscard]] inline bool awaitEnd(pid_t child, int& status) {
+  const bool ended = eventually([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  return ended;
+}
+
 // A user with no rights beyond a plain user's: the one there is unless this is root, else nobody.
 inline std::optional<uid_t> plainUser() {
   return geteuid() == 0 ? std::optional<uid_t>{65534} : std::nullopt;

@@ -12,6 +12,7 @@
 #include "platform/process/standard_streams.h"
 #include "platform/records/folder_lock.h"
 #include "playtest/temporary_folder.h"
+#include "support/child_process.h"
 
 namespace kingfall {
 namespace {
@@ -59,7 +60,7 @@ TEST(Leaving, HandsOnTheLastLineAndLetsGoOfTheLockWhateverHoldsItsDescriptors) {
     close(ends[0]);
     close(holding[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(game, &status, 0), game);
+    ASSERT_TRUE(awaitEnd(game, status)) << "the game did not end on leaving, ending with " << seen;
     if (signalled) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == seen) << "ended with " << status;
     } else {
