@@ -48,7 +48,7 @@ class FolderLock {
 // this is made. Should it be deleted, moved away or replaced, the folder in its place is locked
 // here, unless another copy holds it already, and is ours from then on, found by the lock's
 // descriptor and not by its path. Should the first come back to the path, it is ours again, and the
-// one that took its place is let go.
+// one that took its place is let go; should that one come back in its turn, it is ours again too.
 class SaveFolder {
  public:
   explicit SaveFolder(const std::filesystem::path& folder, const FolderLock* locked = nullptr);
@@ -64,9 +64,9 @@ class SaveFolder {
   // The folder that is ours: held open, so that a save goes into it whatever has taken its place at
   // the path meanwhile; -1 where it could not be opened.
   int descriptor() const { return ours().get(); }
-  // Which of the folders that have been ours it is: 0 for the first, and for each one that took the
-  // place of another, a number that no other has had.
-  unsigned which() const { return taken_ ? taking_ : 0; }
+  // Which of the folders that have been ours it is: 0 for the first, and for each one that took its
+  // place, a number that no other folder has had.
+  unsigned which() const { return taken_ ? takenIs_ : 0; }
 
  private:
   const Descriptor& ours() const { return taken_ ? taken_->folder() : first_; }
@@ -74,7 +74,11 @@ class SaveFolder {
   std::filesystem::path path_;
   Descriptor first_;  // kept open, so that no folder made later can have its number
   std::optional<FolderLock> taken_;
-  unsigned taking_ = 0;  // how many folders have been taken in the place of another
+  unsigned takenIs_ = 0;   // which one that is
+  unsigned numbered_ = 0;  // how many folders have been given a number
+  // The one that was let go as the first came back, by which to know it should it come back too.
+  Descriptor letGo_;
+  unsigned letGoWas_ = 0;
 };
 
 }  // namespace kingfall

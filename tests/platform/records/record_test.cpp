@@ -466,20 +466,28 @@ TEST_F(SavingInAFolderOfItsOwn, SavesInTheFolderThatWasLockedThoughAnotherTookIt
 
 // The folder moved away, and the game saves in one made in its place; that one moved away, and the
 // first put back. The first, locked all along, is saved in again, with all that the record holds,
-// and the one that stood in for it is let go. Where the first's record was written over meanwhile,
-// that is the player's, and nothing is saved over it.
+// and the one that stood in for it is let go, until it comes back in its turn. Where the first's
+// record was written over meanwhile, that is the player's, and nothing is saved over it.
 TEST_F(SavingInAFolderOfItsOwn, SavesAllItHasInTheFirstFolderOncePutBackOrSaysWhyNot) {
   const fs::path standIn = folder.path() / "stand-in";
-  const Fields all{{"music", 0}, {"wins", 1}, {"volume", 0}};
   const std::string edited = R"({"wins": 9})";
-  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> whileAway{
+  struct Case {
+    std::string what;
+    std::function<void()> meanwhile;
+    std::string refusal;  // none where the first is saved in
+    bool standInBack = false;
+  };
+  const std::vector<Case> cases{
       {"as it was", [] {}, ""},
+      {"as it was, the stand-in put back after it", [] {}, "", true},
       {"written over while away", [&] { std::ofstream{elsewhere / "progress.json"} << edited; },
        "written over"},
   };
-  for (const auto& [what, meanwhile, refusal] : whileAway) {
+  for (const Case& test : cases) {
+    const std::string& what = test.what;
     console.clear();
     told.clear();
+    Fields all{{"music", 0}, {"wins", 1}, {"volume", 0}};
     {
       const FolderLock lock{saves};
       ASSERT_FALSE(lock.heldElsewhere()) << what;
@@ -492,29 +500,37 @@ TEST_F(SavingInAFolderOfItsOwn, SavesAllItHasInTheFirstFolderOncePutBackOrSaysWh
       ASSERT_EQ(onDisk(), (Fields{{"music", 0}, {"wins", 1}}))
           << what << ": not saved in its place";
       fs::rename(saves, standIn);
-      meanwhile();
+      test.meanwhile();
       fs::rename(elsewhere, saves);
       data.set("volume", 0);
       data.flush();
       data.advance(1s);
       EXPECT_TRUE(FolderLock{saves}.heldElsewhere()) << what << ": a second copy would be let in";
       EXPECT_FALSE(FolderLock{standIn}.heldElsewhere()) << what << ": the stand-in is still held";
+      if (test.standInBack) {
+        EXPECT_EQ(onDisk(), all) << what << ": not saved in the first";
+        fs::rename(saves, elsewhere);
+        fs::rename(standIn, saves);
+        data.set("wins", 2);
+        all["wins"] = 2;
+        data.flush();
+        EXPECT_TRUE(FolderLock{saves}.heldElsewhere()) << what << ": the stand-in was not locked";
+      }
     }
-    if (refusal.empty()) {
+    if (test.refusal.empty()) {
       EXPECT_EQ(onDisk(), all) << what;
       EXPECT_THAT(console, IsEmpty()) << what;
       EXPECT_THAT(told, IsEmpty()) << what;
     } else {
       EXPECT_EQ(contentOf(path), edited) << what;
-      EXPECT_THAT(console,
-                  ElementsAre(AllOf(HasSubstr("Cannot save " + path.string()), HasSubstr(refusal))))
+      EXPECT_THAT(console, ElementsAre(AllOf(HasSubstr("Cannot save " + path.string()),
+                                             HasSubstr(test.refusal))))
           << what;
-      EXPECT_THAT(told, ElementsAre(trouble(SaveTrouble::Kind::stopped, refusal),
-                                    trouble(SaveTrouble::Kind::lost, refusal)))
+      EXPECT_THAT(told, ElementsAre(trouble(SaveTrouble::Kind::stopped, test.refusal),
+                                    trouble(SaveTrouble::Kind::lost, test.refusal)))
           << what;
     }
-    fs::remove_all(saves);
-    fs::remove_all(standIn);
+    for (const fs::path& left : {saves, standIn, elsewhere}) fs::remove_all(left);
   }
 }
 
