@@ -1,14 +1,20 @@
 #pragma once
 
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
+
+#include "support/patience.h"
 
 namespace kingfall {
 
@@ -16,7 +22,8 @@ namespace kingfall {
 constexpr int cannotBecomeUser = 77;
 
 // Runs `body` in a child process, as `user` where one is given, and hands back what it returned.
-// None where the child could not become that user.
+// None where the child could not become that user. A child that has not finished once the tests'
+// patience is spent is killed, and fails the test.
 inline std::optional<std::string> inChildProcess(std::optional<uid_t> user,
                                                  const std::function<std::string()>& body) {
   int channel[2];
@@ -38,7 +45,21 @@ inline std::optional<std::string> inChildProcess(std::optional<uid_t> user,
   close(channel[1]);
   std::string result;
   char buffer[4096];
-  for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;) {
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        giveUp - std::chrono::steady_clock::now());
+    pollfd ready{channel[0], POLLIN, 0};
+    const int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) {
+      ADD_FAILURE() << "the child had not finished after " << patience.count() << " s";
+      kill(child, SIGKILL);
+      break;
+    }
+    const ssize_t count = read(channel[0], buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
     result.append(buffer, static_cast<std::size_t>(count));
   }
   close(channel[0]);
@@ -47,6 +68,17 @@ inline std::optional<std::string> inChildProcess(std::optional<uid_t> user,
   if (WIFEXITED(status) && WEXITSTATUS(status) == cannotBecomeUser) return std::nullopt;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
   return result;
+}
+
+// Whether a child ended, as waitpid tells, within the tests' patience; one still running then is
+// killed.
+[[nodiscard]] inline bool awaitEnd(pid_t child, int& status) {
+  const bool ended = eventually([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  return ended;
 }
 
 // A user with no rights beyond a plain user's: the one there is unless this is root, else nobody.

@@ -72,10 +72,6 @@ FolderLock::~FolderLock() {
   forget(file_.get());
 }
 
-bool FolderLock::isAt(const std::filesystem::path& folder) const {
-  return isSameFolder(folder_, folder);
-}
-
 SaveFolder::SaveFolder(const std::filesystem::path& folder, const FolderLock* locked)
     : path_(folder),
       first_(locked
@@ -83,14 +79,23 @@ SaveFolder::SaveFolder(const std::filesystem::path& folder, const FolderLock* lo
                                                : -1}
                  : openFolder(folder)) {}
 
-int SaveFolder::descriptor() const {
-  return taken_ ? taken_->folder().get() : first_.get();
-}
-
 std::optional<std::string> SaveFolder::whyNotOurs() {
-  if (isSameFolder(first_, path_) || (taken_ && taken_->isAt(path_))) return std::nullopt;
+  if (isSameFolder(ours(), path_)) return std::nullopt;
+  // The first, put back, is ours again: it was locked all along, where it was locked at all. What
+  // was saved in the one that stood in for it is in the record too, and goes into the first with
+  // the next save. Nothing more is saved in that one, so it is let go; but it is known again,
+  // should it come back in its turn.
+  if (isSameFolder(first_, path_)) {
+    if (taken_) {
+      letGo_ = Descriptor{fcntl(taken_->folder().get(), F_DUPFD_CLOEXEC, 0)};
+      letGoWas_ = takenIs_;
+    }
+    taken_.reset();
+    return std::nullopt;
+  }
   taken_.reset();
   taken_.emplace(path_);
+  takenIs_ = isSameFolder(letGo_, path_) ? letGoWas_ : ++numbered_;
   const std::string replaced =
       "the save folder " + path_.string() + " was deleted or replaced, and ";
   if (taken_->heldElsewhere()) {

@@ -27,8 +27,6 @@ class FolderLock {
   // Why a folder that may be written could not be locked, so that this copy must save nothing in
   // it; empty where it was locked, or need not be.
   const std::string& cannotLock() const { return cannotLock_; }
-  // Whether the folder at the path is still the one that this was taken on.
-  bool isAt(const std::filesystem::path& folder) const;
   // The folder that this was taken on, as it was opened, by which to find it again whatever is at
   // its path by then; none where it could not be opened.
   const Descriptor& folder() const { return folder_; }
@@ -44,11 +42,13 @@ class FolderLock {
   std::string cannotLock_;
 };
 
-// The folder that the saves of this copy go into, which no other copy may save into meanwhile. At
-// first it is `locked`, the one that this process locked as it started, for as long as that one
-// stays at the path; without it, the one at the path as this is made. Should it be deleted, moved
-// away or replaced, the folder in its place is locked here, unless another copy holds it already,
-// and is the one saved into from then on, found by the lock's descriptor and not by its path.
+// The folder that the saves of this copy go into, which no other copy may save into meanwhile: one
+// folder at a time is ours, the one that is checked at the path, saved into and locked. At first it
+// is `locked`, the one that this process locked as it started; without it, the one at the path as
+// this is made. Should it be deleted, moved away or replaced, the folder in its place is locked
+// here, unless another copy holds it already, and is ours from then on, found by the lock's
+// descriptor and not by its path. Should the first come back to the path, it is ours again, and the
+// one that took its place is let go; should that one come back in its turn, it is ours again too.
 class SaveFolder {
  public:
   explicit SaveFolder(const std::filesystem::path& folder, const FolderLock* locked = nullptr);
@@ -58,17 +58,27 @@ class SaveFolder {
   SaveFolder& operator=(SaveFolder&&) = delete;
   ~SaveFolder() = default;
 
-  // Why a save may not go into the folder now at the path, as where another copy holds it; none
-  // where it may.
+  // Makes the folder now at the path ours, where a save may go into it; or says why a save may not,
+  // as where another copy holds it.
   std::optional<std::string> whyNotOurs();
-  // The folder that is ours, once whyNotOurs has let it be: held open, so that a save goes into it
-  // whatever has taken its place at the path meanwhile; -1 where it could not be opened.
-  int descriptor() const;
+  // The folder that is ours: held open, so that a save goes into it whatever has taken its place at
+  // the path meanwhile; -1 where it could not be opened.
+  int descriptor() const { return ours().get(); }
+  // Which of the folders that have been ours it is: 0 for the first, and for each one that took its
+  // place, a number that no other folder has had.
+  unsigned which() const { return taken_ ? takenIs_ : 0; }
 
  private:
+  const Descriptor& ours() const { return taken_ ? taken_->folder() : first_; }
+
   std::filesystem::path path_;
   Descriptor first_;  // kept open, so that no folder made later can have its number
   std::optional<FolderLock> taken_;
+  unsigned takenIs_ = 0;   // which one that is
+  unsigned numbered_ = 0;  // how many folders have been given a number
+  // The one that was let go as the first came back, by which to know it should it come back too.
+  Descriptor letGo_;
+  unsigned letGoWas_ = 0;
 };
 
 }  // namespace kingfall

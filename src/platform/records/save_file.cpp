@@ -237,12 +237,13 @@ SaveFile::Place SaveFile::record() const {
 Fields SaveFile::read() {
   if (!path_) return {};
   Reading reading = readText(record());
-  own_ = std::move(reading.file);
-  ownWas_.reset();
+  Own& last = own();
+  last.file = std::move(reading.file);
+  last.was.reset();
   struct stat info {};
-  if (own_ && fstat(own_.get(), &info) == 0) {
-    ownWas_ = Likeness{info.st_size, info.st_mtim, std::nullopt};
-    if (reading.outcome == Reading::Outcome::read) ownWas_->digest = digestOf(reading.text);
+  if (last.file && fstat(last.file.get(), &info) == 0) {
+    last.was = Likeness{info.st_size, info.st_mtim, std::nullopt};
+    if (reading.outcome == Reading::Outcome::read) last.was->digest = digestOf(reading.text);
   }
   switch (reading.outcome) {
     case Reading::Outcome::absent:
@@ -292,7 +293,8 @@ SaveOutcome SaveFile::write(const Fields& fields) {
     struct stat info {};
     if (!there && errno != ENOENT) fail("cannot look at " + path_->string());
     if (there && fstat(there.get(), &info) != 0) fail("cannot look at " + path_->string());
-    if (auto why = whyNotOurs(there)) return refuse(std::move(*why));
+    Own& written = own();
+    if (auto why = whyNotOurs(there, written)) return refuse(std::move(*why));
     const bool replacing = there && S_ISREG(info.st_mode);
     if (asideBecause_) putAside(*asideBecause_);
     Descriptor file = createTemporary(saved, temporary);
@@ -304,10 +306,10 @@ SaveOutcome SaveFile::write(const Fields& fields) {
       fail("cannot write " + path_->string());
     }
     temporary.reset();
-    own_ = std::move(file);
-    ownWas_.reset();
-    if (fstat(own_.get(), &info) == 0)
-      ownWas_ = Likeness{info.st_size, info.st_mtim, digestOf(text)};
+    written.file = std::move(file);
+    written.was.reset();
+    if (fstat(written.file.get(), &info) == 0)
+      written.was = Likeness{info.st_size, info.st_mtim, digestOf(text)};
     syncFolder(saved.folder);
     failing_ = false;
     return {};
@@ -324,21 +326,30 @@ SaveOutcome SaveFile::refuse(std::string why) {
   refusedBecause_ = std::move(why);
   // A folder locked in the place of this one's is another copy's to start in.
   folder_.reset();
-  letGoOfOwn();
+  inFirst_ = Own{};
+  inOther_ = Own{};
   return {SaveOutcome::Kind::refused, *refusedBecause_};
 }
 
-std::optional<std::string> SaveFile::whyNotOurs(const Descriptor& there) const {
+SaveFile::Own& SaveFile::own() {
+  const unsigned which = folder_ ? folder_->which() : 0;
+  if (which == 0) return inFirst_;
+  // A folder that takes the place of another is new to this, whatever this saved in it before.
+  if (inOther_.folder != which) inOther_ = Own{which};
+  return inOther_;
+}
+
+std::optional<std::string> SaveFile::whyNotOurs(const Descriptor& there, const Own& last) const {
   if (!there) return std::nullopt;
   // The file held open is the one that this last read or wrote, which no file made later can pass
   // for.
-  if (!isSameFile(own_.get(), there.get())) {
+  if (!isSameFile(last.file.get(), there.get())) {
     return path_->string() +
            " has been replaced since this copy last read or saved it, by another copy of the game "
            "or by someone else";
   }
   // As by a copy that writes over the file in place, or an editor.
-  if (!ownIsAsItWas()) {
+  if (!isAsItWas(last)) {
     return path_->string() +
            " has been written over since this copy last read or saved it, by another copy of the "
            "game or by someone else";
@@ -347,21 +358,22 @@ std::optional<std::string> SaveFile::whyNotOurs(const Descriptor& there) const {
 }
 
 void SaveFile::letGoOfOwn() {
-  own_ = Descriptor{};
-  ownWas_.reset();
+  Own& held = own();
+  held.file = Descriptor{};
+  held.was.reset();
 }
 
-bool SaveFile::ownIsAsItWas() const {
+bool SaveFile::isAsItWas(const Own& last) const {
   struct stat now {};
-  if (!ownWas_ || fstat(own_.get(), &now) != 0 || now.st_size != ownWas_->size ||
-      now.st_mtim.tv_sec != ownWas_->changed.tv_sec ||
-      now.st_mtim.tv_nsec != ownWas_->changed.tv_nsec) {
+  if (!last.was || fstat(last.file.get(), &now) != 0 || now.st_size != last.was->size ||
+      now.st_mtim.tv_sec != last.was->changed.tv_sec ||
+      now.st_mtim.tv_nsec != last.was->changed.tv_nsec) {
     return false;
   }
-  if (!ownWas_->digest) return true;
+  if (!last.was->digest) return true;
   // A write within the same tick of the clock, or one that set the time back, leaves the time of
   // the last change to its bytes as it was.
-  return digestOf(bytesOf(own_, ownWas_->size, *path_)) == *ownWas_->digest;
+  return digestOf(bytesOf(last.file, last.was->size, *path_)) == *last.was->digest;
 }
 
 std::optional<fs::path> SaveFile::putAside(const std::string& why) {

@@ -34,8 +34,8 @@ struct SaveOutcome {
 class SaveFile {
  public:
   // Without a path there is nowhere to save: nothing is read, and nothing written. The record is
-  // read from and saved into `locked`, the folder as this process locked it, for as long as that
-  // stays at the path; without it, into the folder at the path as this is made.
+  // read from and saved into `locked`, the folder as this process locked it, whenever that is at
+  // the path; without it, into the folder at the path as this is made.
   SaveFile(std::optional<std::filesystem::path> path, Console console,
            const FolderLock* locked = nullptr);
 
@@ -52,18 +52,35 @@ class SaveFile {
   };
   const std::optional<SetAside>& setAsideOnReading() const { return setAsideOnReading_; }
   // Replaces the whole file or leaves it as it was. The file is replaced only where it is the one
-  // that this last read or wrote, as it left it, or there is none; should another have taken its
-  // place or have written over it, or should another copy of the game have the folder (which it
-  // can have only once this one's was deleted or replaced), this save and all after it are
-  // refused, and the folder let go.
+  // that this last read or wrote in that folder, as it left it, or there is none; should another
+  // have taken its place or have written over it, or should another copy of the game have the
+  // folder (which it can have only once this one's was deleted or replaced), this save and all
+  // after it are refused, and the folder let go.
   SaveOutcome write(const Fields& fields);
 
   // A file in the folder that the record is saved in.
   struct Place;
 
  private:
+  // What a file was as this last read or wrote it, by which the same file written over in place is
+  // told from it. Its permissions and owner are the player's to change.
+  struct Likeness {
+    off_t size = 0;
+    timespec changed{};                 // when its bytes last changed
+    std::optional<std::size_t> digest;  // of its bytes, where it was a regular file read whole
+  };
+  // The file at the path that this read or wrote last in one of the folders that have been ours,
+  // kept open so that no file made after it is gone can be taken for it; none if there was none.
+  struct Own {
+    unsigned folder = 0;  // which one, as SaveFolder counts them
+    Descriptor file{};
+    std::optional<Likeness> was{};
+  };
+
   // The record in the folder that is ours now.
   Place record() const;
+  // What this last read or wrote in the folder that is ours now.
+  Own& own();
   SaveOutcome refuse(std::string why);
   // Where the damaged file is kept, if one was there.
   std::optional<std::filesystem::path> putAside(const std::string& why);
@@ -71,27 +88,19 @@ class SaveFile {
   // Why a save may not replace `there`, the file now at the path, as where another has taken its
   // place or written over it since this last read or wrote it; none where it may, or where there is
   // none. Throws where it cannot be read.
-  std::optional<std::string> whyNotOurs(const Descriptor& there) const;
-  // Whether the file held open is still as this last read or wrote it; throws where it cannot be
-  // read.
-  bool ownIsAsItWas() const;
+  std::optional<std::string> whyNotOurs(const Descriptor& there, const Own& last) const;
+  // Whether the file that `last` holds open is still as this last read or wrote it; throws where it
+  // cannot be read.
+  bool isAsItWas(const Own& last) const;
 
   std::optional<std::filesystem::path> path_;
   std::optional<SaveFolder> folder_;  // where there is a path
   Console console_;
   std::optional<std::string> asideBecause_;  // the file in place is still to be put aside
   std::optional<SetAside> setAsideOnReading_;
-  // The file at the path that this read or wrote last, kept open so that no file made after it is
-  // gone can be taken for it; none if there was none.
-  Descriptor own_;
-  // What it was then, by which the same file written over in place is told from it. Its permissions
-  // and owner are the player's to change.
-  struct Likeness {
-    off_t size = 0;
-    timespec changed{};                 // when its bytes last changed
-    std::optional<std::size_t> digest;  // of its bytes, where it was a regular file read whole
-  };
-  std::optional<Likeness> ownWas_;
+  // The first folder's is kept while another stands in for it, since it may be put back.
+  Own inFirst_;
+  Own inOther_;  // in the one that stands in for it, if any
   std::optional<std::string> refusedBecause_;
   bool failing_ = false;
 };

@@ -63,7 +63,7 @@ TEST(Leaving, HandsOnTheLastLineAndLetsGoOfTheLockWhateverHoldsItsDescriptors) {
     close(ends[0]);
     close(holding[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(game, &status, 0), game);
+    ASSERT_TRUE(awaitEnd(game, status)) << "the game did not end on leaving, ending with " << seen;
     if (signalled) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == seen) << "ended with " << status;
     } else {

@@ -370,7 +370,7 @@ TEST_P(StandardStreamsOnASocket, ThatIsReadGetEveryLineInOrderUpToTheEnd) {
       std::exit(EXIT_SUCCESS);
     }
     int status = 0;
-    waitpid(game, &status, 0);
+    EXPECT_TRUE(awaitEnd(game, status)) << "the game's lines held it up";
     std::string faults;
     std::string read;
     for (const std::string& message : messages(console)) {

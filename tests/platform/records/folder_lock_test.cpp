@@ -27,8 +27,10 @@ TEST(FolderLock, KeepsOutASecondCopyUntilTheFirstDiesHoweverItDies) {
     if (write(ready[1], &held, 1) != 1) _exit(1);
     pause();
   }
+  // So that a first copy that dies before it tells ends the reading.
+  close(ready[1]);
   char held = 0;
-  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_EQ(read(ready[0], &held, 1), 1) << "the first copy died before it had the lock";
   EXPECT_EQ(held, 'y') << "the first copy was kept out";
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 
@@ -39,7 +41,6 @@ TEST(FolderLock, KeepsOutASecondCopyUntilTheFirstDiesHoweverItDies) {
   EXPECT_FALSE(next.heldElsewhere());
   EXPECT_TRUE(FolderLock{folder}.heldElsewhere()) << "not held by the copy after the dead one";
   close(ready[0]);
-  close(ready[1]);
 }
 
 // Such a folder cannot be opened to be locked itself.

@@ -22,6 +22,7 @@
 #include "playtest/temporary_folder.h"
 #include "progress/fields.h"
 #include "support/child_process.h"
+#include "support/patience.h"
 
 namespace kingfall {
 namespace {
@@ -73,11 +74,10 @@ class Saving : public testing::Test {
     return [this](const SaveTrouble& trouble) { told.push_back(trouble); };
   }
 
-  // Waits for a line from a record's own thread, however long it takes to come; a line that never
-  // comes is left to the test's timeout.
-  void awaitLine(std::string_view line) {
+  // Whether a line that says `line` came from a record's own thread within the tests' patience.
+  [[nodiscard]] bool said(std::string_view line) {
     std::unique_lock lock{consoleMutex};
-    spoken.wait(lock, [&] {
+    return spoken.wait_for(lock, patience, [&] {
       return std::ranges::any_of(
           console, [&](const auto& said) { return said.find(line) != std::string::npos; });
     });
@@ -464,6 +464,76 @@ TEST_F(SavingInAFolderOfItsOwn, SavesInTheFolderThatWasLockedThoughAnotherTookIt
   EXPECT_THAT(console, IsEmpty());
 }
 
+// The folder moved away, and the game saves in one made in its place; that one moved away, and the
+// first put back. The first, locked all along, is saved in again, with all that the record holds,
+// and the one that stood in for it is let go, until it comes back in its turn. Where the first's
+// record was written over meanwhile, that is the player's, and nothing is saved over it.
+TEST_F(SavingInAFolderOfItsOwn, SavesAllItHasInTheFirstFolderOncePutBackOrSaysWhyNot) {
+  const fs::path standIn = folder.path() / "stand-in";
+  const std::string edited = R"({"wins": 9})";
+  struct Case {
+    std::string what;
+    std::function<void()> meanwhile;
+    std::string refusal;  // none where the first is saved in
+    bool standInBack = false;
+  };
+  const std::vector<Case> cases{
+      {"as it was", [] {}, ""},
+      {"as it was, the stand-in put back after it", [] {}, "", true},
+      {"written over while away", [&] { std::ofstream{elsewhere / "progress.json"} << edited; },
+       "written over"},
+  };
+  for (const Case& test : cases) {
+    const std::string& what = test.what;
+    console.clear();
+    told.clear();
+    Fields all{{"music", 0}, {"wins", 1}, {"volume", 0}};
+    {
+      const FolderLock lock{saves};
+      ASSERT_FALSE(lock.heldElsewhere()) << what;
+      Record data{file(&lock), Record::Writing::inTheCall, notice()};
+      data.set("music", 0);
+      data.flush();
+      fs::rename(saves, elsewhere);
+      data.set("wins", 1);
+      data.flush();
+      ASSERT_EQ(onDisk(), (Fields{{"music", 0}, {"wins", 1}}))
+          << what << ": not saved in its place";
+      fs::rename(saves, standIn);
+      test.meanwhile();
+      fs::rename(elsewhere, saves);
+      data.set("volume", 0);
+      data.flush();
+      data.advance(1s);
+      EXPECT_TRUE(FolderLock{saves}.heldElsewhere()) << what << ": a second copy would be let in";
+      EXPECT_FALSE(FolderLock{standIn}.heldElsewhere()) << what << ": the stand-in is still held";
+      if (test.standInBack) {
+        EXPECT_EQ(onDisk(), all) << what << ": not saved in the first";
+        fs::rename(saves, elsewhere);
+        fs::rename(standIn, saves);
+        data.set("wins", 2);
+        all["wins"] = 2;
+        data.flush();
+        EXPECT_TRUE(FolderLock{saves}.heldElsewhere()) << what << ": the stand-in was not locked";
+      }
+    }
+    if (test.refusal.empty()) {
+      EXPECT_EQ(onDisk(), all) << what;
+      EXPECT_THAT(console, IsEmpty()) << what;
+      EXPECT_THAT(told, IsEmpty()) << what;
+    } else {
+      EXPECT_EQ(contentOf(path), edited) << what;
+      EXPECT_THAT(console, ElementsAre(AllOf(HasSubstr("Cannot save " + path.string()),
+                                             HasSubstr(test.refusal))))
+          << what;
+      EXPECT_THAT(told, ElementsAre(trouble(SaveTrouble::Kind::stopped, test.refusal),
+                                    trouble(SaveTrouble::Kind::lost, test.refusal)))
+          << what;
+    }
+    for (const fs::path& left : {saves, standIn, elsewhere}) fs::remove_all(left);
+  }
+}
+
 TEST_F(SavingInAFolderOfItsOwn, SavesNothingMoreOnceAnotherCopyHasTheFolderAndSaysSoOnce) {
   const FolderLock lock{saves};
   Record data{file()};
@@ -623,23 +693,14 @@ TEST_F(Saving, SavesNothingOverARecordWrittenOverInPlace) {
   }
 }
 
-// The thread writes in its own time, which this waits for however long it is; it measures
-// nothing, and a condition that never comes about is left to the test's timeout.
-template <typename Condition>
-void awaitThat(Condition&& condition) {
-  while (!condition()) std::this_thread::sleep_for(5ms);
-}
-
-void awaitFile(const fs::path& file) {
-  awaitThat([&] { return fs::exists(file); });
-}
-
+// The record's own thread writes in its own time, which these wait for as long as the tests'
+// patience allows; they measure nothing.
 TEST_F(Saving, OnItsOwnThreadWritesTheLatestFieldsByTheEndOfAFlushAndOfTheRecord) {
   {
     Record data{file(), Record::Writing::onItsOwnThread};
     data.set("wins", 1);
     data.advance(1s);
-    awaitFile(path);
+    ASSERT_TRUE(eventually([&] { return fs::exists(path); })) << "the first save was not written";
     data.set("wins", 2);
     data.flush();
     EXPECT_EQ(onDisk(), (Fields{{"wins", 2}}));
@@ -659,7 +720,8 @@ TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondLater) {
   EXPECT_THAT(console, ElementsAre(HasSubstr("Cannot save")));
   EXPECT_FALSE(fs::exists(path));
   data.advance(1s);
-  awaitFile(path);
+  ASSERT_TRUE(eventually([&] { return fs::exists(path); }))
+      << "the failed save was not tried again";
   EXPECT_EQ(onDisk().at("wins"), 1);
 }
 
@@ -669,7 +731,7 @@ TEST_F(Saving, OnItsOwnThreadThatFailedUnseenIsTriedAgainByAFlush) {
   {
     const FullDisk full;
     data.advance(1s);
-    awaitLine("Cannot save");
+    ASSERT_TRUE(said("Cannot save")) << "the save did not fail on the full disk";
   }
   data.flush();
   EXPECT_EQ(onDisk().at("wins"), 1);
@@ -682,11 +744,13 @@ TEST_F(Saving, OnItsOwnThreadKeepsASaveHandedOverDuringAWrite) {
   data.set("wins", 1);
   data.advance(1s);
   const fs::path temporary = path.string() + ".new";
-  awaitThat([&] { return fs::exists(temporary) || fs::exists(path); });
+  ASSERT_TRUE(eventually([&] { return fs::exists(temporary) || fs::exists(path); }))
+      << "the first save was not begun";
   data.set("wins", 2);
   data.advance(1s);
   // Written with no flush to make it: the thread takes on the waiting save by itself.
-  awaitThat([&] { return contentOf(path).find(R"("wins": 2)") != std::string::npos; });
+  EXPECT_TRUE(eventually([&] { return contentOf(path).find(R"("wins": 2)") != std::string::npos; }))
+      << "the save handed over during a write was not written";
 }
 
 TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondAfterItHoweverLateThatIsKnown) {
@@ -698,15 +762,15 @@ TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondAfterItHoweverLateThatI
     data.advance(1s);
     data.advance(300ms);
     data.advance(300ms);
-    awaitLine("Cannot save");
+    ASSERT_TRUE(said("Cannot save")) << "the save did not fail on the full disk";
   }
   data.advance(400ms);
   // A second has gone by since the failed save, and the next comes as soon as its failure is known,
   // with no more time for the game: at a frame of no length, however late that frame comes.
-  awaitThat([&] {
+  EXPECT_TRUE(eventually([&] {
     data.advance(0ms);
     return fs::exists(path);
-  });
+  })) << "the failed save was not tried again once its failure was known";
 }
 
 TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {

@@ -10,6 +10,7 @@
 #include "platform/sdl/events.h"
 #include "platform/sdl/handles.h"
 #include "playtest/temporary_folder.h"
+#include "support/patience.h"
 
 namespace kingfall {
 namespace {
@@ -31,7 +32,8 @@ class NoLetters : public Font {
 
 // Holds the record's thread where it tells of a failed save, as a disk that no longer answers
 // would hold it in the middle of a write, until it is let go, however long the main thread takes
-// meanwhile. It measures nothing; a save that never fails is left to the test's timeout.
+// meanwhile. It measures nothing; a save that never fails fails the test once the tests' patience
+// is spent.
 class Stall {
  public:
   void hold() {
@@ -45,9 +47,9 @@ class Stall {
     const std::lock_guard lock{mutex_};
     return held_;
   }
-  void awaitHolding() {
+  [[nodiscard]] bool awaitHolding() {
     std::unique_lock lock{mutex_};
-    changed_.wait(lock, [this] { return held_; });
+    return changed_.wait_for(lock, patience, [this] { return held_; });
   }
   void release() {
     {
@@ -99,7 +101,7 @@ TEST(StalledDisk, LeavingTheWindowWaitsForNoSaveButHandsOverWhatIsUnsaved) {
   const Release release{stall};
   runtime.data.set("wins", 1);
   runtime.data.advance(1s);
-  stall.awaitHolding();
+  ASSERT_TRUE(stall.awaitHolding()) << "the save never failed, to be held";
 
   const Video video;
   const sdl::Handle<SDL_Window, SDL_DestroyWindow> window{SDL_CreateWindow("", 0, 0, 570, 320, 0)};
@@ -121,7 +123,7 @@ TEST(StalledDisk, LeavingTheWindowWaitsForNoSaveButHandsOverWhatIsUnsaved) {
   stall.release();
   // No frame goes by: the latest fields were handed over as the window was left.
   const fs::path saved = documents / "progress.json";
-  while (!fs::exists(saved)) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(eventually([&] { return fs::exists(saved); })) << "the unsaved fields were not saved";
   EXPECT_EQ(SaveFile(saved, {}).read(), (Fields{{"wins", wins}}));
 }
 
@@ -140,7 +142,7 @@ TEST(StalledDisk, IsToldOnceASaveHasWaitedTenSeconds) {
       [&](const SaveTrouble& trouble) { told.push_back(trouble); }};
   data.set("wins", 1);
   data.advance(1s);
-  stall.awaitHolding();
+  ASSERT_TRUE(stall.awaitHolding()) << "the save never failed, to be held";
   data.advance(Record::stallTold - 1ms);
   EXPECT_THAT(told, testing::IsEmpty()) << "told before the save had waited long";
   for (int frames = 0; frames < 100; ++frames) data.advance(framePeriod);
@@ -179,11 +181,11 @@ TEST(FailingSaves, AreToldOnceOnTheThreadThatPlaysTheFramesAndSavingGoesOn) {
                   {.content = {570, 320}},
                   "progress.json"};
   runtime.data.set("wins", 1);
-  // However long the record's thread takes; this measures nothing.
-  while (!fs::exists(saved)) {
+  // However long the record's thread takes, within the tests' patience; this measures nothing.
+  ASSERT_TRUE(eventually([&] {
     runtime.data.advance(1s);
-    std::this_thread::sleep_for(5ms);
-  }
+    return fs::exists(saved);
+  })) << "the record did not save once the player had been told";
   EXPECT_FALSE(elsewhere) << "told on the record's own thread";
   EXPECT_THAT(told, testing::ElementsAre(SaveTrouble::Kind::failing));
   EXPECT_EQ(SaveFile(saved, {}).read(), (Fields{{"wins", 1}}));
