@@ -56,7 +56,15 @@ void askForRealTime() {
   if (geteuid() != 0) SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
 }
 
-// On SDL's sound thread. RealtimeKit may refuse a real-time priority, by the desktop's policy or
+// From 0 to 1 over `length` frames, without a corner at either end.
+float easedIn(int frame, int length) {
+  const double share = std::clamp(static_cast<double>(frame) / length, 0.0, 1.0);
+  return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * share));
+}
+
+}  // namespace
+
+// RealtimeKit may refuse a real-time priority, by the desktop's policy or
 // because its share of threads for the user is used up. Then the thread asks for a high one
 // instead, as SDL would have without the hint. A refusal of that too leaves it as it is, and is
 // told nowhere: the sound plays on as before.
@@ -68,14 +76,6 @@ void raiseWhereRefused() {
   if (errno != 0 || nice < 0) return;
   SDL_LinuxSetThreadPriorityAndPolicy(thread, SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
 }
-
-// From 0 to 1 over `length` frames, without a corner at either end.
-float easedIn(int frame, int length) {
-  const double share = std::clamp(static_cast<double>(frame) / length, 0.0, 1.0);
-  return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * share));
-}
-
-}  // namespace
 
 SoundDevice::SoundDevice() = default;
 SoundDevice::~SoundDevice() = default;

@@ -8,6 +8,10 @@
 
 namespace kingfall::sdl {
 
+// On SDL's sound thread, as it first mixes: where the thread has neither a real-time priority nor a
+// high one, it asks for a high one.
+void raiseWhereRefused();
+
 // The machine's sound device, which SDL_mixer plays through. Only the mixer's sound thread opens
 // and closes it. Tests stand in for it to make it fail, stall or come back.
 class SoundDevice {

@@ -80,7 +80,7 @@ TEST(SoftLimiter, LeavesWhatStaysUnderTheKneeAsItWasOnlyLater) {
   const auto out = limited(samples, 2);
   const std::size_t delay = 2 * SoftLimiter::delayFrames;
   for (std::size_t i = 0; i < out.size(); ++i) {
-    ASSERT_EQ(out[i], i < delay ? 0 : samples[i - delay]) << i;
+    ASSERT_EQ(out[i], i < delay || i - delay >= samples.size() ? 0 : samples[i - delay]) << i;
   }
 }
 
@@ -127,7 +127,7 @@ TEST(SoftLimiter, BendsALoudPeakTowardsTheCeilingAndComesBackAfter) {
   const std::size_t delay = 2 * SoftLimiter::delayFrames;
   const std::size_t back = 2 * (2500 + rate / 5) + delay;
   for (std::size_t i = back; i < out.size(); ++i) {
-    ASSERT_NEAR(out[i], i < samples.size() + delay ? samples[i - delay] : 0, 1e-4) << i;
+    ASSERT_NEAR(out[i], i - delay < samples.size() ? samples[i - delay] : 0, 1e-4) << i;
   }
   // The gain bends smoothly: more in makes more out, up to the ceiling.
   float last = 0;

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gmock/gmock.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -802,6 +805,35 @@ TEST(Mixer, TriesAgainWithTheDriversThatItTriedFirst) {
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   SDL_Quit();
   unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// How a thread that runs `set` first stands after asking where it is refused: its policy, and its
+// nice level.
+std::pair<int, int> raisedAfter(const std::function<void()>& set) {
+  std::pair<int, int> after;
+  std::thread{[&] {
+    set();
+    sdl::raiseWhereRefused();
+    after = {sched_getscheduler(0), getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
+  }}.join();
+  return after;
+}
+
+TEST(SoundThread, AsksForAHighPriorityOnlyWhereItHasNeitherThatNorARealTimeOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may set every priority that the cases start from";
+  const auto nice = [](int level) {
+    return [level] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), level); };
+  };
+  // Refused: the game's own priority. It takes root's -20 here, as SDL would without the hint.
+  EXPECT_EQ(raisedAfter(nice(0)), std::make_pair(SCHED_OTHER, -20));
+  // Granted a high one already, as by RealtimeKit's nice level.
+  EXPECT_EQ(raisedAfter(nice(-15)), std::make_pair(SCHED_OTHER, -15));
+  // Granted a real-time one.
+  const auto realTime = [] {
+    const sched_param parameter{.sched_priority = 20};
+    ASSERT_EQ(sched_setscheduler(0, SCHED_RR, &parameter), 0);
+  };
+  EXPECT_EQ(raisedAfter(realTime).first, SCHED_RR);
 }
 
 }  // namespace
