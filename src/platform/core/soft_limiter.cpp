@@ -13,7 +13,7 @@ constexpr int taps = 2 * SoftLimiter::reach;
 constexpr int ringFrames = 64;
 static_assert(ringFrames > SoftLimiter::delayFrames && ringFrames >= taps);
 // How soon the mix comes back up after a loud moment.
-constexpr double releaseSeconds = 0.03;
+constexpr double releaseSeconds = 0.01;
 
 // The wave between two samples, at a quarter, a half and three quarters of the way, rebuilt from
 // the `taps` frames around them: a windowed sinc, each phase summing to one.
@@ -40,6 +40,18 @@ Phases makePhases() {
 
 const Phases phases = makePhases();
 
+// How far above its samples the wave between them can rise: where every sample around stays under
+// the knee by this much, so does the wave, and the peak need not be found.
+const float spread = [] {
+  float most = 1;
+  for (const auto& phase : phases) {
+    float sum = 0;
+    for (const float weight : phase) sum += std::abs(weight);
+    most = std::max(most, sum);
+  }
+  return most;
+}();
+
 // The peak of one channel from the frame before `newest` - `reach` + 1 to the one after, where
 // `sampleAt(i)` is the sample `i` frames before `newest`.
 template <typename SampleAt>
@@ -59,6 +71,7 @@ SoftLimiter::SoftLimiter(int rate, int channels)
     : channels_(std::max(channels, 1)),
       release_(static_cast<float>(1 - std::exp(-1 / (releaseSeconds * std::max(rate, 1))))),
       held_(static_cast<std::size_t>(ringFrames * channels_)),
+      loudest_(ringFrames),
       gains_(attackFrames + 1),
       smoothed_(attackFrames) {
   reset();
@@ -66,6 +79,8 @@ SoftLimiter::SoftLimiter(int rate, int channels)
 
 void SoftLimiter::reset() {
   std::ranges::fill(held_, 0.0F);
+  std::ranges::fill(loudest_, 0.0F);
+  least_ = 1;
   std::ranges::fill(gains_, 1.0F);
   std::ranges::fill(smoothed_, 1.0F);
   smoothedSum_ = attackFrames;
@@ -83,30 +98,54 @@ float SoftLimiter::gainFor(float peak) {
 float SoftLimiter::peakAt(int newest) const {
   float peak = 0;
   for (int channel = 0; channel < channels_; ++channel) {
-    peak = std::max(peak, peakOfChannel([&](int before) {
-                      const int frame = (newest - before) & (ringFrames - 1);
-                      return held_[static_cast<std::size_t>(frame * channels_ + channel)];
-                    }));
+    peak = std::max(
+        peak, peakOfChannel([&](int before) {
+          const int frame = (newest - before) & (ringFrames - 1);
+          return held_[static_cast<std::size_t>(frame) * static_cast<std::size_t>(channels_) +
+                       static_cast<std::size_t>(channel)];
+        }));
   }
   return peak;
 }
 
-// Each frame's peak sets the gain that it needs, and the gain that goes out is the least needed
-// over the next `attackFrames` and the one before, averaged over as many: so it comes down in time,
-// smoothly, and returns at the pace of the release.
+// Each frame's peak, found between the samples, sets the gain that it needs. The gain that goes out
+// is the least needed over the next `attackFrames` and the one before, averaged over as many: so it
+// comes down in time, smoothly, and returns at the pace of the release. Bending each sample on its
+// own instead, as a mix held only at its samples was, would make tones higher than four points
+// between two samples can follow, and the wave between them would rise to full scale.
 void SoftLimiter::limit(std::span<float> samples) {
   const auto width = static_cast<std::size_t>(channels_);
   for (std::size_t start = 0; start + width <= samples.size(); start += width) {
     const auto newest = static_cast<int>(frame_ & (ringFrames - 1));
     float* const in = &held_[static_cast<std::size_t>(newest) * width];
-    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(start), width, in);
+    float loudest = 0;
+    for (std::size_t channel = 0; channel < width; ++channel) {
+      in[channel] = samples[start + channel];
+      loudest = std::max(loudest, std::abs(in[channel]));
+    }
+    loudest_[static_cast<std::size_t>(newest)] = loudest;
 
     const std::int64_t moment = frame_ - reach;  // whose peak is now known
     const auto slot = [](std::int64_t frame, std::size_t size) {
       return static_cast<std::size_t>(frame) % size;
     };
-    if (moment >= 0) gains_[slot(moment, gains_.size())] = gainFor(peakAt(newest));
-    const float needed = *std::ranges::min_element(gains_);
+    if (moment >= 0) {
+      float around = 0;
+      for (int before = 0; before < taps; ++before) {
+        around = std::max(around,
+                          loudest_[static_cast<std::size_t>((newest - before) & (ringFrames - 1))]);
+      }
+      const float gain = around * spread <= knee ? 1 : gainFor(peakAt(newest));
+      float& expiring = gains_[slot(moment, gains_.size())];
+      const bool wasLeast = expiring == least_;
+      expiring = gain;
+      if (gain <= least_) {
+        least_ = gain;
+      } else if (wasLeast) {
+        least_ = *std::ranges::min_element(gains_);
+      }
+    }
+    const float needed = least_;
     returning_ = needed < returning_ ? needed : returning_ + (needed - returning_) * release_;
     if (moment >= 0) {
       float& old = smoothed_[slot(moment, smoothed_.size())];

@@ -10,8 +10,8 @@ namespace kingfall {
 // well as at them. A sound server that converts the rate rebuilds the wave between the samples,
 // where a mix that only its samples keep under full scale can rise above it. So the peak is found
 // four times oversampled, and the whole mix is turned down smoothly just before a loud moment and
-// up again after it. What stays under the knee, as each effect does on its own, passes unchanged,
-// only held back by `delayFrames`.
+// up again soon after it. What stays under the knee, as each effect does on its own, passes
+// unchanged, only held back by `delayFrames`.
 class SoftLimiter {
  public:
   // The sound build limits every effect to -3 dBFS, so the knee lies just above.
@@ -31,7 +31,8 @@ class SoftLimiter {
   // Forgets what it held back, as for a stream that starts afresh.
   void reset();
 
-  // How much a peak of this size, between or at the samples, is turned down by.
+  // How much a peak of this size, between or at the samples, is turned down by: more in makes more
+  // out, bending towards the ceiling.
   static float gainFor(float peak);
 
  private:
@@ -40,7 +41,9 @@ class SoftLimiter {
   int channels_;
   float release_;                // the share of the way back to no gain change that each frame goes
   std::vector<float> held_;      // the last frames of each channel, a ring of `ringFrames`
+  std::vector<float> loudest_;   // the largest sample of each of those frames
   std::vector<float> gains_;     // what the last frames each need, a ring of `attackFrames` + 1
+  float least_ = 1;              // the least of them
   std::vector<float> smoothed_;  // the gains as they return, a ring of `attackFrames`
   double smoothedSum_ = 0;
   float returning_ = 1;

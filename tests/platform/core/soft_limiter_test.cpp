@@ -1,3 +1,5 @@
+
+
 #include "platform/core/soft_limiter.h"
 
 #include <gmock/gmock.h>
@@ -78,7 +80,7 @@ TEST(SoftLimiter, LeavesWhatStaysUnderTheKneeAsItWasOnlyLater) {
     return frame < 2000 ? 0.69F * static_cast<float>(std::sin(frame * 0.05)) : 0.0F;
   });
   const auto out = limited(samples, 2);
-  const std::size_t delay = 2 * SoftLimiter::delayFrames;
+  const std::size_t delay = std::size_t{2} * SoftLimiter::delayFrames;
   for (std::size_t i = 0; i < out.size(); ++i) {
     ASSERT_EQ(out[i], i < delay || i - delay >= samples.size() ? 0 : samples[i - delay]) << i;
   }
@@ -124,14 +126,15 @@ TEST(SoftLimiter, BendsALoudPeakTowardsTheCeilingAndComesBackAfter) {
   });
   const auto out = limited(samples, 2);
   EXPECT_GT(truePeak(out, 2), 0.85F);
-  const std::size_t delay = 2 * SoftLimiter::delayFrames;
-  const std::size_t back = 2 * (2500 + rate / 5) + delay;
+  const std::size_t delay = std::size_t{2} * SoftLimiter::delayFrames;
+  const std::size_t back = std::size_t{2} * (2500 + rate / 5) + delay;
   for (std::size_t i = back; i < out.size(); ++i) {
     ASSERT_NEAR(out[i], i - delay < samples.size() ? samples[i - delay] : 0, 1e-4) << i;
   }
   // The gain bends smoothly: more in makes more out, up to the ceiling.
   float last = 0;
-  for (float peak = 0.5F; peak < 100; peak *= 1.01F) {
+  for (int step = 0; step < 500; ++step) {
+    const auto peak = static_cast<float>(0.5 * std::pow(1.01, step));
     const float bent = peak * SoftLimiter::gainFor(peak);
     EXPECT_GE(bent, last - 1e-6F) << peak;
     EXPECT_LE(bent, SoftLimiter::ceiling + 1e-6F) << peak;

@@ -210,11 +210,12 @@ TEST(Mixer, TheLoudestMomentsOfBattlesStayUnderTheCeilingBetweenTheSamplesToo) {
          }
        }},
   };
-  for (const auto& [what, play] : moments) {
+  for (const auto& moment : moments) {
+    const char* const what = moment.what;
     const auto samples = heard(
         [&](sdl::Mixer& mixer) {
           mixer.playMusic("sounds/bgmusic.wav", 0ms);
-          play(mixer);
+          moment.play(mixer);
         },
         2);
     EXPECT_GT(peakOf(samples), 0.8) << what;
