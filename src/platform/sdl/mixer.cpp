@@ -208,7 +208,7 @@ Mixer::~Mixer() {
     SDL_WaitThread(shared.keeper, nullptr);
   } else {
     // A sound server that has stopped holds SDL's sound thread, and so the device's closing, for
-    // as long as it is stopped; the end of the process ends them.
+    // as long as it is stopped. The end of the process ends them.
     shared.say("The sound device does not answer, so the game leaves it open");
     SDL_DetachThread(shared.keeper);
   }
@@ -434,11 +434,14 @@ void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
                          const std::vector<Effect>& played) {
   // What stops fades out first. The fade ends with a buffer, and what starts comes in with the
   // next one.
-  const bool faded = !reopened && stops(given, halting) && soundDevice->fadeOut(fadeWithin);
+  const SDL_AudioDeviceID id = deviceId;
+  SDL_LockAudioDevice(id);
+  const bool stopping = !reopened && stops(given, halting);
+  SDL_UnlockAudioDevice(id);
+  const bool faded = stopping && soundDevice->fadeOut(fadeWithin);
   // What the game asked for in one frame starts together, and the effects of sounds that are
   // loaded start before any file is read.
   const auto now = Clock::now();
-  const SDL_AudioDeviceID id = deviceId;
   std::vector<std::string> unloaded;
   SDL_LockAudioDevice(id);
   if (halting) Mix_HaltChannel(anyChannel);
