@@ -1,13 +1,57 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 namespace kingfall {
 
-// Keeps a mix of many sounds below full scale, where the device would clip them. What stays under
-// the knee, as each effect does on its own, passes unchanged; what rises above it bends smoothly
-// towards a ceiling that it never reaches.
-float softLimited(float sample);
-void softLimit(std::span<float> samples);
+// Keeps a mix of many sounds under a ceiling about 1 dB below full scale, between its samples as
+// well as at them. A sound server that converts the rate rebuilds the wave between the samples,
+// where a mix that only its samples keep under full scale can rise above it. So the peak is found
+// four times oversampled, and the whole mix is turned down smoothly just before a loud moment and
+// up again soon after it. What stays under the knee, as each effect does on its own, passes
+// unchanged, only held back by `delayFrames`.
+class SoftLimiter {
+ public:
+  // The sound build limits every effect to -3 dBFS, so the knee lies just above.
+  static constexpr float knee = 0.72F;
+  // -1 dBFS.
+  static constexpr float ceiling = 0.891F;
+  // Frames of each side of a moment that its peak between the samples is found from.
+  static constexpr int reach = 8;
+  // Frames over which the mix is turned down before a peak.
+  static constexpr int attackFrames = 32;
+  static constexpr int delayFrames = attackFrames + reach - 1;
+
+  SoftLimiter(int rate, int channels);
+
+  // Limits frames of interleaved channels in place, going on from the last call.
+  void limit(std::span<float> samples);
+  // Forgets what it held back, as for a stream that starts afresh.
+  void reset();
+
+  // How much a peak of this size, between or at the samples, is turned down by: more in makes more
+  // out, bending towards the ceiling.
+  static float gainFor(float peak);
+
+ private:
+  float peakAt(int newest) const;
+
+  int channels_;
+  float release_;                // the share of the way back to no gain change that each frame goes
+  std::vector<float> held_;      // the last frames of each channel, a ring of `ringFrames`
+  std::vector<float> loudest_;   // the largest sample of each of those frames
+  std::vector<float> gains_;     // what the last frames each need, a ring of `attackFrames` + 1
+  float least_ = 1;              // the least of them
+  std::vector<float> smoothed_;  // the gains as they return, a ring of `attackFrames`
+  double smoothedSum_ = 0;
+  float returning_ = 1;
+  std::int64_t frame_ = 0;  // frames seen since the start
+};
+
+// The highest peak of frames of interleaved channels, between or at their samples, four times
+// oversampled as the limiter finds it.
+float truePeak(std::span<const float> samples, int channels);
 
 }  // namespace kingfall

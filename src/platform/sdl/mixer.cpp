@@ -27,7 +27,7 @@ namespace {
 constexpr int anyChannel = -1;
 // Said of a file that is there but that the mixer cannot play, whatever its library says.
 constexpr auto noSound = "it holds no sound that the game can play";
-// A device that has stalled and mixes again so soon before a look answers again.
+// A stalled device answers again once it has mixed this recently.
 constexpr std::chrono::milliseconds answersAgainWithin{500};
 
 int mixerVolume(double volume) {
@@ -43,24 +43,26 @@ struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
 
   // Where the device stands, and so what the sound thread does next (see `keep`).
   enum class Phase {
-    closed,     // the sound thread tries to open it at the deadline, while anything can sound
-    opening,    // the sound thread waits in the opening: by the deadline it is not answering
-    open,       // it plays; lost before the deadline, after a loss, it is failing
-    closing,    // the sound thread waits in the closing
-    lost,       // SDL has said that it has gone: it is to be closed, and tried again
-    abandoned,  // the mixer has stopped waiting at the end: the sound thread only lets go
+    closed,     // The sound thread opens it at the deadline, while anything can sound.
+    opening,    // The sound thread waits in the opening. By the deadline it is not answering.
+    open,       // It plays. Lost before the deadline, after a loss, it is failing.
+    stalled,    // Open, but it has asked for no sound for long, and the console has been told.
+    closing,    // The sound thread waits in the closing.
+    lost,       // SDL has said that it has gone. It is to be closed, and tried again.
+    abandoned,  // The mixer has stopped waiting at the end. The sound thread only lets go.
   };
   struct State {
     Phase phase = Phase::closed;
     Clock::time_point deadline;
   };
-  // What the console has been told, and how long a device that fails waits for its next try.
-  struct Trouble {
-    bool silent = false;      // told that the game is silent
-    bool recovering = false;  // opened again after a loss, and not yet for long
-    bool failing = false;     // lost again soon after that, and told once for the while
-    Clock::duration backOff = retryAfter;
-    bool stalled = false;  // told that an open device has stopped asking for sound
+  // What the console has last been told of an outage of the device.
+  enum class Outage {
+    none,        // Nothing, or that the sound is back for good.
+    silent,      // That there is no device. None has opened since.
+    lost,        // That the device was lost. None has opened since.
+    recovering,  // That it has sound again, after a loss. It has not yet held for long.
+    failing,     // That it was lost, and it has since been lost again soon after it opened. The
+                 // sound's return is told only once it holds.
   };
 
   // What the game has asked for, and a device that opens is given.
@@ -77,8 +79,12 @@ struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
     Clock::time_point asked;
   };
 
-  Shared(std::filesystem::path assets, Console console, std::unique_ptr<SoundDevice> device)
-      : assets(std::move(assets)), console(std::move(console)), soundDevice(std::move(device)) {}
+  Shared(std::filesystem::path assets, Console console, std::unique_ptr<SoundDevice> device,
+         Patience patience)
+      : assets(std::move(assets)),
+        console(std::move(console)),
+        soundDevice(std::move(device)),
+        patience(patience) {}
 
   static int heard(void* shared, SDL_Event* event);
   void keep();
@@ -92,10 +98,16 @@ struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
   void letGo();
   // Gives the device what the game has asked for since it was last given.
   void apply(std::unique_lock<std::mutex>& lock, bool reopened);
-  // Brings the device, on the sound thread, in line with the wish, after stopping every effect if
+  // Brings the device, on the sound thread, in line with the wish. It stops every effect first if
   // `halt`, and plays the effects that were not too late when it began. On a device that has just
   // opened, music that was playing goes on from where it has reached by now.
   void give(const Wish& wish, bool reopened, bool halt, const std::vector<Effect>& effects);
+  // Whether giving the wish stops anything that sounds now.
+  bool stops(const Wish& wish, bool halt) const;
+  // Whether the music that plays now plays on under the wish.
+  bool keepsMusic(const Wish& wish) const {
+    return wish.musicOn && wish.music == musicPath && musicPlaying == wish.musicSince;
+  }
   void loadChunk(const std::string& path);
   void playChunk(const std::string& path);
   void release();
@@ -112,6 +124,7 @@ struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
   const std::filesystem::path assets;
   const Console console;
   const std::unique_ptr<SoundDevice> soundDevice;
+  const Patience patience;
 
   std::mutex mutex;  // over all below but the sound thread's own
   std::condition_variable changed;
@@ -122,12 +135,14 @@ struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
   bool quitting = false;
   bool finished = false;  // and the sound thread has let go of SDL
 
-  // Only the sound thread changes it, but for SDL's word that the device has gone (to lost) and
-  // the mixer's end (to abandoned), which each come while the sound thread waits or plays.
+  // Only the sound thread changes it, with two exceptions: SDL's word that the device has gone
+  // makes it lost, and the mixer's end makes it abandoned. Each comes while the sound thread waits
+  // or plays.
   State state;
   bool applying = false;  // while the sound thread gives an open device a wish
-  Trouble trouble;
-  std::atomic<unsigned> deviceId = 0;  // SDL's, while the device is open
+  Outage outage = Outage::none;
+  Clock::duration backOff = retryAfter;  // before the next try, for a device that is failing
+  std::atomic<unsigned> deviceId = 0;    // SDL's, while the device is open
 
   // The sound thread's own.
   std::map<std::string, std::shared_ptr<Mix_Chunk>> chunks;  // null for silence
@@ -142,8 +157,11 @@ struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
   SDL_Thread* keeper = nullptr;
 };
 
-Mixer::Mixer(std::filesystem::path assets, Console console, std::unique_ptr<SoundDevice> device)
-    : shared_(std::make_shared<Shared>(std::move(assets), std::move(console), std::move(device))) {
+Mixer::Mixer(std::filesystem::path assets, Console console, std::unique_ptr<SoundDevice> device,
+             Patience patience)
+    : shared_(std::make_shared<Shared>(std::move(assets), std::move(console), std::move(device),
+                                       patience)) {
+  SoundDevice::setHints();
   // The sound thread is an SDL thread, since SDL frees what it keeps for each of its own threads
   // (its error's text) when the thread ends.
   auto* share = new std::shared_ptr<Shared>{shared_};
@@ -190,22 +208,22 @@ Mixer::~Mixer() {
     SDL_WaitThread(shared.keeper, nullptr);
   } else {
     // A sound server that has stopped holds SDL's sound thread, and so the device's closing, for
-    // as long as it is stopped; the end of the process ends them.
+    // as long as it is stopped. The end of the process ends them.
     shared.say("The sound device does not answer, so the game leaves it open");
     SDL_DetachThread(shared.keeper);
   }
 }
 
 // On whichever thread tells of it, and with SDL's locks held, so it only passes the word on. SDL
-// tells of each device that goes, and only the one that the game opened matters: the sound server
+// tells of each device that goes. Only the one that the game opened matters: the sound server
 // moves the game's sound from any other by itself. A device that only stops asking for sound, as
-// while its server is stopped, has not gone: it goes on when its server does.
+// while its server is stopped, has not gone. It goes on when its server does.
 int Mixer::Shared::heard(void* shared, SDL_Event* event) {
   auto& self = *static_cast<Shared*>(shared);
   if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 &&
       event->adevice.which != 0 && event->adevice.which == self.deviceId) {
     const std::scoped_lock lock{self.mutex};
-    if (self.state.phase == Phase::open) {
+    if (self.state.phase == Phase::open || self.state.phase == Phase::stalled) {
       self.state.phase = Phase::lost;
       self.changed.notify_all();
     }
@@ -214,8 +232,8 @@ int Mixer::Shared::heard(void* shared, SDL_Event* event) {
 }
 
 // What the sound thread does next, in each phase of the device: a table, one case for each. Only
-// SDL's word that the device has gone makes it lost, and only a failed opening or a loss makes it
-// wait before it tries again; a device that stalls stays open, and plays on when it answers.
+// SDL's word that the device has gone makes it lost. Only a failed opening or a loss makes it wait
+// before it tries again. A device that stalls stays open, and plays on when it answers.
 void Mixer::Shared::keep() {
   std::unique_lock lock{mutex};
   for (;;) {
@@ -232,6 +250,7 @@ void Mixer::Shared::keep() {
         }
         break;
       case Phase::open:
+      case Phase::stalled:
         if (quitting || !wanted()) {
           closeDevice(lock);
         } else if (pending()) {
@@ -256,24 +275,28 @@ void Mixer::Shared::keep() {
 
 void Mixer::Shared::playOn(std::unique_lock<std::mutex>& lock) {
   const auto now = Clock::now();
-  if (trouble.recovering && now >= state.deadline) {
+  const bool afterLoss = outage == Outage::recovering || outage == Outage::failing;
+  if (afterLoss && now >= state.deadline) {
     // It has held, so a loss from now on is a new outage.
-    if (trouble.failing) say("The sound device has opened, so the game has sound");
-    trouble = {};
+    if (outage == Outage::failing) say("The sound device has opened, so the game has sound");
+    outage = Outage::none;
+    backOff = retryAfter;
     return;
   }
   const auto mixed = soundDevice->lastMixed();
-  if (trouble.stalled && now - mixed < answersAgainWithin) {
+  const bool stalled = state.phase == Phase::stalled;
+  if (stalled && now - mixed < answersAgainWithin) {
     say("The sound device answers again, so the game has sound");
-    trouble.stalled = false;
-  } else if (!trouble.stalled && now - mixed >= stallTold) {
+    state.phase = Phase::open;
+  } else if (!stalled && now - mixed >= patience.stallTold) {
     say("The sound device has not answered for ten seconds, so the game is silent until it does");
-    trouble.stalled = true;
+    state.phase = Phase::stalled;
   }
-  // A stalled device is looked at often, to tell of its return; one that plays, only when it would
-  // have stalled for long.
-  auto next = trouble.stalled ? now + answersAgainWithin / 2 : std::max(mixed + stallTold, now);
-  if (trouble.recovering) next = std::min(next, state.deadline);
+  // A stalled device is looked at often, to tell of its return. One that plays is looked at only
+  // when it would have stalled for long.
+  auto next = state.phase == Phase::stalled ? now + answersAgainWithin / 2
+                                            : std::max(mixed + patience.stallTold, now);
+  if (afterLoss) next = std::min(next, state.deadline);
   changed.wait_until(lock, next);
 }
 
@@ -285,8 +308,8 @@ void Mixer::Shared::finish(std::unique_lock<std::mutex>& lock) {
   changed.notify_all();
 }
 
-// A device that the sound thread may have left open, and SDL's watch of its events, keep this to
-// the end of the process, when they end with it.
+// A device that the sound thread may have left open keeps this to the end of the process, and so
+// does SDL's watch of its events. They end with the process.
 void Mixer::Shared::letGo() {
   static auto* const keptToTheEnd = new std::vector<std::shared_ptr<Shared>>;
   static std::mutex keeping;
@@ -298,13 +321,13 @@ void Mixer::Shared::letGo() {
 void Mixer::Shared::watch() {
   std::unique_lock lock{mutex};
   while (!quitting) {
-    if (state.phase == Phase::opening && !trouble.silent) {
+    if (state.phase == Phase::opening && (outage == Outage::none || outage == Outage::recovering)) {
       if (Clock::now() < state.deadline) {
         changed.wait_until(lock, state.deadline);
         continue;
       }
       say("No sound device, so the game is silent: it does not answer");
-      trouble.silent = true;
+      outage = outage == Outage::none ? Outage::silent : Outage::lost;
     } else {
       changed.wait(lock);
     }
@@ -312,7 +335,7 @@ void Mixer::Shared::watch() {
 }
 
 void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
-  state = {Phase::opening, Clock::now() + answerWithin};
+  state = {Phase::opening, Clock::now() + patience.answerWithin};
   changed.notify_all();
   lock.unlock();
   const bool opened = soundDevice->open();
@@ -320,10 +343,10 @@ void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
   if (state.phase == Phase::abandoned) return;
   if (!opened) {
     state = {Phase::closed, Clock::now() + retryAfter};
-    if (!trouble.silent) {
+    if (outage == Outage::none || outage == Outage::recovering) {
       say("No sound device, so the game is silent: " + std::string{SDL_GetError()});
+      outage = outage == Outage::none ? Outage::silent : Outage::lost;
     }
-    trouble.silent = true;
     changed.notify_all();
     return;
   }
@@ -340,17 +363,20 @@ void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
   if (gone && state.phase == Phase::open) state.phase = Phase::lost;
   if (state.phase != Phase::open) return;
   apply(lock, true);
-  if (trouble.silent && !trouble.failing) {
+  if (outage == Outage::silent || outage == Outage::lost) {
     say("The sound device has opened, so the game has sound");
-    trouble.silent = false;
+    outage = outage == Outage::silent ? Outage::none : Outage::recovering;
   }
 }
 
-// Leaves the device closed, to be opened again at once if anything can sound.
+// Leaves the device closed, to be opened again at once if anything can sound. A device that is
+// still there first fades out what it plays.
 void Mixer::Shared::closeDevice(std::unique_lock<std::mutex>& lock) {
+  const bool there = state.phase == Phase::open;
   state = {.phase = Phase::closing};
   changed.notify_all();
   lock.unlock();
+  if (there) soundDevice->fadeOut(fadeWithin);
   SDL_DelEventWatch(heard, this);
   deviceId = 0;
   release();
@@ -358,23 +384,22 @@ void Mixer::Shared::closeDevice(std::unique_lock<std::mutex>& lock) {
   lock.lock();
   if (state.phase == Phase::abandoned) return;
   state = {Phase::closed, Clock::now()};
-  trouble.stalled = false;  // and it is silent only while nothing could sound
   changed.notify_all();
 }
 
 void Mixer::Shared::loseDevice(std::unique_lock<std::mutex>& lock) {
-  const bool soon = trouble.recovering && Clock::now() < state.deadline;
-  trouble.recovering = true;
-  if (!trouble.silent) {
+  const bool afterLoss = outage == Outage::recovering || outage == Outage::failing;
+  const bool soon = afterLoss && Clock::now() < state.deadline;
+  if (outage == Outage::none || outage == Outage::recovering) {
     say("Lost the sound device, so the game is silent until it can open one again");
   }
-  trouble.silent = true;
+  if (outage != Outage::failing) outage = Outage::lost;
   closeDevice(lock);
   if (soon && state.phase == Phase::closed) {
     // Failing again and again: it is told once for the while, and tried less and less often.
-    trouble.failing = true;
-    state.deadline = Clock::now() + trouble.backOff;
-    trouble.backOff = std::min<Clock::duration>(trouble.backOff * 2, longestRetry);
+    outage = Outage::failing;
+    state.deadline = Clock::now() + backOff;
+    backOff = std::min<Clock::duration>(backOff * 2, longestRetry);
   }
 }
 
@@ -400,15 +425,35 @@ void Mixer::Shared::release() {
   musicPlaying.reset();
 }
 
+bool Mixer::Shared::stops(const Wish& given, bool halting) const {
+  if (halting && Mix_Playing(anyChannel) > 0) return true;
+  return Mix_PlayingMusic() != 0 && !keepsMusic(given);
+}
+
 void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
                          const std::vector<Effect>& played) {
+  // What stops fades out first. The fade ends with a buffer, and what starts comes in with the
+  // next one.
+  const SDL_AudioDeviceID id = deviceId;
+  SDL_LockAudioDevice(id);
+  const bool stopping = !reopened && stops(given, halting);
+  SDL_UnlockAudioDevice(id);
+  const bool faded = stopping && soundDevice->fadeOut(fadeWithin);
   // What the game asked for in one frame starts together, and the effects of sounds that are
   // loaded start before any file is read.
   const auto now = Clock::now();
-  const SDL_AudioDeviceID id = deviceId;
   std::vector<std::string> unloaded;
   SDL_LockAudioDevice(id);
   if (halting) Mix_HaltChannel(anyChannel);
+  if (faded) {
+    if (!keepsMusic(given)) {
+      Mix_HaltMusic();
+      musicPlaying.reset();
+    }
+    // Sounds that play on come back smoothly from the fade.
+    const bool goesOn = Mix_Playing(anyChannel) > 0 || Mix_PlayingMusic() != 0;
+    soundDevice->soundAgain(goesOn ? SoundDevice::Return::fading : SoundDevice::Return::atOnce);
+  }
   // The master volume of the mixer leaves the music alone.
   Mix_MasterVolume(mixerVolume(given.volume));
   Mix_VolumeMusic(mixerVolume(given.volume));
@@ -559,7 +604,9 @@ void Mixer::setMasterVolume(double volume) {
 
 bool Mixer::deviceOpen() const {
   const std::scoped_lock lock{shared_->mutex};
-  return shared_->state.phase == Shared::Phase::open && !shared_->applying && !shared_->pending();
+  const Shared::Phase phase = shared_->state.phase;
+  return (phase == Shared::Phase::open || phase == Shared::Phase::stalled) && !shared_->applying &&
+         !shared_->pending();
 }
 
 void Mixer::reset() {

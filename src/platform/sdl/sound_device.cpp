@@ -3,9 +3,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <numbers>
+#include <span>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "platform/core/soft_limiter.h"
 
@@ -37,29 +46,94 @@ void quietenAlsa() {
   static_cast<void>(alsa);
 }
 
-// SDL's own sound thread, which fills the device's buffers, asks the desktop's RealtimeKit for a
+// SDL's own sound thread fills the device's buffers. It asks the desktop's RealtimeKit for a
 // real-time priority, as the sound server and the desktop's programs that play sound have, so that
-// a busy machine leaves no gap in the sound. Otherwise SDL asks for a nice level of -20, which only
-// root may take: a player's thread gets at most RealtimeKit's least nice level (-15 by default),
-// and none where RealtimeKit does not run (docs/sound.md). Root keeps the -20 that it takes itself,
-// since SDL asks only RealtimeKit for a real-time priority.
+// a busy machine leaves no gap in the sound. Without the hint, SDL asks for a nice level of -20,
+// which only root may take: a player's thread would get at most RealtimeKit's least nice level
+// (-15 by default). Root keeps the -20 that it takes itself, since SDL asks only RealtimeKit for a
+// real-time priority (docs/sound.md).
 void askForRealTime() {
   if (geteuid() != 0) SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
 }
 
+// From 0 to 1 over `length` frames, without a corner at either end.
+float easedIn(int frame, int length) {
+  const double share = std::clamp(static_cast<double>(frame) / length, 0.0, 1.0);
+  return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * share));
+}
+
 }  // namespace
+
+// RealtimeKit may refuse a real-time priority, by the desktop's policy or
+// because its share of threads for the user is used up. Then the thread asks for a high one
+// instead, as SDL would have without the hint. A refusal of that too leaves it as it is, and is
+// told nowhere: the sound plays on as before.
+void raiseWhereRefused() {
+  if (sched_getscheduler(0) != SCHED_OTHER) return;
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, thread);
+  if (errno != 0 || nice < 0) return;
+  SDL_LinuxSetThreadPriorityAndPolicy(thread, SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
+}
 
 SoundDevice::SoundDevice() = default;
 SoundDevice::~SoundDevice() = default;
 
-// The channels and the music are mixed in floating point, which cannot clip, so the mix is
-// limited only here; the device's own format comes after.
+void SoundDevice::setHints() {
+  askForRealTime();
+}
+
+// On SDL's sound thread, with the device locked. The channels and the music are mixed in floating
+// point, which cannot clip, so the mix is faded and limited only here. The device's own format
+// comes after.
 void SoundDevice::limitMix(void* device, Uint8* stream, int bytes) {
   auto& self = *static_cast<SoundDevice*>(device);
-  if (self.floating_) {
-    softLimit({reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
+  if (!std::exchange(self.raised_, true)) raiseWhereRefused();
+  if (self.limiter_) {
+    const std::span samples{reinterpret_cast<float*>(stream),
+                            static_cast<std::size_t>(bytes) / sizeof(float)};
+    self.fade(samples.data(), static_cast<int>(samples.size()) / self.channels_);
+    self.limiter_->limit(samples);
   }
   self.lastMixed_ = Clock::now().time_since_epoch().count();
+}
+
+// A fade out ends with the buffer, so that what follows it, once the sounds have been stopped,
+// starts at the next buffer with no silence between. The limiter's delay carries its last frames
+// into the next buffer, faded.
+void SoundDevice::fade(float* samples, int frames) {
+  const Fade now = fade_;
+  if (now == Fade::none) return;
+  const int length = std::max(1, static_cast<int>(std::lround(fadeSeconds * rate_)));
+  for (int frame = 0; frame < frames; ++frame) {
+    float gain = 0;
+    if (now == Fade::out) gain = easedIn(frames - 1 - frame, std::min(length, frames));
+    if (now == Fade::in) gain = easedIn(frame, length);
+    for (int channel = 0; channel < channels_; ++channel)
+      samples[frame * channels_ + channel] *= gain;
+  }
+  fade_ = now == Fade::in ? Fade::none : Fade::silent;
+}
+
+bool SoundDevice::fadeOut(std::chrono::milliseconds within) {
+  if (!limiter_) return false;
+  {
+    const SDL_AudioDeviceID id = openedId();
+    SDL_LockAudioDevice(id);
+    if (fade_ != Fade::silent) fade_ = Fade::out;
+    SDL_UnlockAudioDevice(id);
+  }
+  const auto until = Clock::now() + within;
+  while (fade_ != Fade::silent) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{2});
+  }
+  return true;
+}
+
+void SoundDevice::soundAgain(Return how) {
+  fade_ = how == Return::fading ? Fade::in : Fade::none;
 }
 
 bool SoundDevice::openMixer() {
@@ -70,7 +144,12 @@ bool SoundDevice::openMixer() {
   Uint16 format = 0;
   int channels = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
-  floating_ = format == AUDIO_F32SYS;
+  rate_ = frequency;
+  channels_ = channels;
+  limiter_.reset();
+  if (format == AUDIO_F32SYS && channels > 0) limiter_.emplace(frequency, channels);
+  fade_ = Fade::none;
+  raised_ = false;
   lastMixed_ = Clock::now().time_since_epoch().count();
   Mix_SetPostMix(limitMix, this);
   return true;
@@ -87,7 +166,6 @@ bool SoundDevice::open() {
   if (!goOn()) return false;
   if (tried_) quietenAlsa();
   tried_ = true;
-  askForRealTime();
   const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!goOn()) return false;
   const bool opened = started && openMixer();

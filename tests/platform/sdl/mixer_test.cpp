@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gmock/gmock.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +20,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/core/soft_limiter.h"
 #include "platform/records/folders.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
@@ -182,20 +186,44 @@ std::vector<Effect> effectsOnFile() {
   return effects;
 }
 
-TEST(Mixer, TheLoudestMomentOfABattleStaysBelowFullScale) {
-  // A four-ball volley of round 2 that breaks two cells through to their inner layers, with music.
-  const auto samples = heard(
-      [](sdl::Mixer& mixer) {
-        mixer.playMusic("sounds/bgmusic.wav", 0ms);
-        for (int ball = 0; ball < 4; ++ball) mixer.play("sounds/explosion2.wav");
-        for (int cell = 0; cell < 2; ++cell) {
-          mixer.play("sounds/crackinglvl2.mp3");
-          mixer.play("sounds/brickboom.wav");
-        }
-      },
-      2);
-  EXPECT_GT(peakOf(samples), 0.9);
-  EXPECT_EQ(fullScaleSamples(samples), 0);
+TEST(Mixer, TheLoudestMomentsOfBattlesStayUnderTheCeilingBetweenTheSamplesToo) {
+  const struct {
+    const char* what;
+    std::function<void(sdl::Mixer&)> play;
+  } moments[] = {
+      {"a four-ball volley of round 2 that breaks two cells through to their inner layers",
+       [](sdl::Mixer& mixer) {
+         for (int ball = 0; ball < 4; ++ball) mixer.play("sounds/explosion2.wav");
+         for (int cell = 0; cell < 2; ++cell) {
+           mixer.play("sounds/crackinglvl2.mp3");
+           mixer.play("sounds/brickboom.wav");
+         }
+       }},
+      // Its turrets and double barrels fire together, and their shells break outer and inner
+      // bricks of the keep as they land.
+      {"level 20's volley as it lands",
+       [](sdl::Mixer& mixer) {
+         for (int report = 0; report < 2; ++report) mixer.play("sounds/explosion3.wav");
+         for (int brick = 0; brick < 3; ++brick) {
+           mixer.play("sounds/lvl4cracking.wav");
+           mixer.play("sounds/brickboom_level4.wav");
+         }
+       }},
+  };
+  for (const auto& moment : moments) {
+    const char* const what = moment.what;
+    const auto samples = heard(
+        [&](sdl::Mixer& mixer) {
+          mixer.playMusic("sounds/bgmusic.wav", 0ms);
+          moment.play(mixer);
+        },
+        2);
+    EXPECT_GT(peakOf(samples), 0.8) << what;
+    // What a sound server's conversion to another rate rebuilds between the samples, at most a
+    // little over the ceiling where the gain changes between two samples.
+    EXPECT_LT(truePeak(samples, 2), SoftLimiter::ceiling * 1.002F) << what;
+    EXPECT_EQ(fullScaleSamples(samples), 0) << what;
+  }
 }
 
 TEST(Mixer, PlaysEachEffectAloneAtItsOwnPeak) {
@@ -217,6 +245,82 @@ TEST(Mixer, SilencesTheMusicWithTheMasterVolume) {
   };
   EXPECT_GT(peakOf(heard(play(1), 3)), 0.1);
   EXPECT_EQ(peakOf(heard(play(0), 3)), 0);
+}
+
+// The largest step between two samples of a channel of the music, as its file has it.
+float musicsOwnStep() {
+  SDL_AudioSpec sound{};
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV((assets() / "sounds/bgmusic.wav").c_str(), &sound, &buffer, &length)) return 0;
+  std::vector<float> samples;
+  appendSamples({reinterpret_cast<const char*>(buffer), length}, sound.format, samples);
+  SDL_FreeWAV(buffer);
+  float step = 0;
+  for (std::size_t i = 2; i < samples.size(); ++i) {
+    step = std::max(step, std::abs(samples[i] - samples[i - 2]));
+  }
+  return step;
+}
+
+TEST(Mixer, FadesOutWhatItStopsRatherThanCuttingIt) {
+  const float ownStep = musicsOwnStep();
+  ASSERT_GT(ownStep, 0);
+  const struct {
+    const char* what;
+    std::function<void(sdl::Mixer&)> stop;
+    bool silenceAfter;
+  } stops[] = {
+      {"a scene's end", [](sdl::Mixer& mixer) { mixer.reset(); }, true},
+      {"the music switched off", [](sdl::Mixer& mixer) { mixer.stopMusic(); }, true},
+      {"a mute", [](sdl::Mixer& mixer) { mixer.setMasterVolume(0); }, true},
+      {"a scene whose music starts afresh",
+       [](sdl::Mixer& mixer) {
+         mixer.reset();
+         mixer.playMusic("sounds/bgmusic.wav", 1300ms);
+       },
+       false},
+  };
+  for (const auto& [what, stop, silenceAfter] : stops) {
+    const TemporaryFolder folder;
+    const fs::path file = folder.path() / "output.raw";
+    std::vector<float> samples;
+    {
+      const SoundDriver driver{"disk", file, SoundDriver::Pace::device};
+      Uint16 format = 0;
+      {
+        sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
+        mixer.playMusic("sounds/bgmusic.wav", 0ms);
+        ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); })) << what;
+        Mix_QuerySpec(nullptr, &format, nullptr);
+        std::this_thread::sleep_for(600ms);
+        stop(mixer);
+        std::this_thread::sleep_for(400ms);
+      }
+      std::ifstream input{file, std::ios::binary};
+      const std::string raw{std::istreambuf_iterator<char>{input}, {}};
+      appendSamples(raw, format, samples);
+    }
+    const auto first = std::ranges::find_if(samples, [](float sample) { return sample != 0; });
+    samples.erase(samples.begin(), first);
+    ASSERT_GT(samples.size(), 44100U / 2) << what;
+    float step = 0;
+    for (std::size_t i = 2; i < samples.size(); ++i) {
+      step = std::max(step, std::abs(samples[i] - samples[i - 2]));
+    }
+    EXPECT_LE(step, ownStep) << what;
+    if (!silenceAfter) continue;
+    // Where the sound stops, it has faded almost to nothing over the last frames before the
+    // silence, which a cut would leave at the music's own level.
+    const auto last = std::ranges::find_if(samples.rbegin(), samples.rend(),
+                                           [](float sample) { return sample != 0; });
+    const auto silence = static_cast<std::size_t>(samples.rend() - last);
+    // Silent after the stop, or closed at a mute: either way well before the end.
+    ASSERT_LT(silence, 2 * 44100 * 9 / 10) << what << ": it never fell silent";
+    const float tail = peakOf({samples.begin() + static_cast<std::ptrdiff_t>(silence - 64),
+                               samples.begin() + static_cast<std::ptrdiff_t>(silence)});
+    EXPECT_LT(tail, 0.005) << what;
+  }
 }
 
 // The console's lines, which the mixer's threads write.
@@ -625,14 +729,15 @@ TEST(Mixer, PlaysOnAtOnceThroughADeviceThatStallsHoweverOften) {
   const auto& control = standIn.control;
   const fs::path output = standIn.folder.path() / "output.raw";
   Lines console;
-  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  const sdl::Patience patience{.answerWithin = 200ms, .stallTold = 20s};
+  sdl::Mixer mixer{assets(), console.console(), standIn.device(), patience};
   mixer.playMusic("sounds/bgmusic.wav", 0ms);
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
-  // Stopped for longer than an opening may take, again and again, as in the measurement.
+  // Stopped for longer than an opening may take, again and again.
   for (int stall = 0; stall < 3; ++stall) {
     {
       const Stall stalled;
-      std::this_thread::sleep_for(std::chrono::milliseconds{2500});
+      std::this_thread::sleep_for(patience.answerWithin * 2);
     }
     EXPECT_TRUE(playsWithin(output, std::chrono::milliseconds{500})) << "stall " << stall;
     std::this_thread::sleep_for(std::chrono::milliseconds{500});
@@ -648,12 +753,15 @@ TEST(Mixer, TellsOnceOfADeviceThatStallsForLong) {
   const StandIn standIn;
   const auto& control = standIn.control;
   Lines console;
-  sdl::Mixer mixer{assets(), console.console(), standIn.device()};
+  const sdl::Patience patience{.stallTold = 300ms};
+  sdl::Mixer mixer{assets(), console.console(), standIn.device(), patience};
   mixer.playMusic("sounds/bgmusic.wav", 0ms);
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
   {
     const Stall stalled;
-    std::this_thread::sleep_for(sdl::Mixer::stallTold + std::chrono::milliseconds{1000});
+    ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+    // Told once, however long it stalls.
+    std::this_thread::sleep_for(patience.stallTold * 3);
     EXPECT_THAT(console.get(), testing::ElementsAre(testing::HasSubstr("has not answered")));
   }
   ASSERT_TRUE(eventually([&] { return console.get().size() == 2; }));
@@ -698,6 +806,35 @@ TEST(Mixer, TriesAgainWithTheDriversThatItTriedFirst) {
   SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   SDL_Quit();
   unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// How a thread that runs `set` first stands after asking where it is refused: its policy, and its
+// nice level.
+std::pair<int, int> raisedAfter(const std::function<void()>& set) {
+  std::pair<int, int> after;
+  std::thread{[&] {
+    set();
+    sdl::raiseWhereRefused();
+    after = {sched_getscheduler(0), getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
+  }}.join();
+  return after;
+}
+
+TEST(SoundThread, AsksForAHighPriorityOnlyWhereItHasNeitherThatNorARealTimeOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may set every priority that the cases start from";
+  const auto nice = [](int level) {
+    return [level] { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), level); };
+  };
+  // Refused: the game's own priority. It takes root's -20 here, as SDL would without the hint.
+  EXPECT_EQ(raisedAfter(nice(0)), std::make_pair(SCHED_OTHER, -20));
+  // Granted a high one already, as by RealtimeKit's nice level.
+  EXPECT_EQ(raisedAfter(nice(-15)), std::make_pair(SCHED_OTHER, -15));
+  // Granted a real-time one.
+  const auto realTime = [] {
+    const sched_param parameter{.sched_priority = 20};
+    ASSERT_EQ(sched_setscheduler(0, SCHED_RR, &parameter), 0);
+  };
+  EXPECT_EQ(raisedAfter(realTime).first, SCHED_RR);
 }
 
 }  // namespace
