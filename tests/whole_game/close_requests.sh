@@ -113,7 +113,11 @@ lane() {
       ((${#settings[@]})) && how+=" with ${settings[*]},"
       "$close_window" "$window"
       sleep 5
-      kill -0 $pid 2>/dev/null && how+=" nor at a second request," || how+=" but ended at a second request,"
+      if kill -0 $pid 2>/dev/null; then
+        how+=" nor at a second request,"
+      else
+        how+=" but ended at a second request,"
+      fi
       echo "game $number of ${lane##*/}$how played on" >>"$lane/games"
       kill -KILL $pid
       wait $pid 2>/dev/null || true
@@ -131,8 +135,7 @@ export -f lane
 # Busy loops, one for each core, for the first minute of the run, at the lowest priority: whatever
 # else runs keeps its share, and the games get what is left of a machine that is never idle.
 busy_for() {
-  local core
-  for core in $(seq "$(nproc)"); do
+  for _ in $(seq "$(nproc)"); do
     timeout "$1" nice -n 19 bash -c 'while :; do :; done' &
   done
 }
