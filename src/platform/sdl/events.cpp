@@ -2,7 +2,8 @@
 
 namespace kingfall::sdl {
 
-Events::Events(SDL_Window& window, Runtime& runtime) : runtime_(runtime) {
+Events::Events(SDL_Window& window, Runtime& runtime)
+    : runtime_(runtime), windowId_(SDL_GetWindowID(&window)) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(&window, &width, &height);
@@ -13,7 +14,7 @@ bool Events::dispatch() {
   using enum Touch::Phase;
   for (SDL_Event event; SDL_PollEvent(&event);) {
     switch (event.type) {
-      case SDL_QUIT:  // the last window closed
+      case SDL_QUIT:  // as when the last window closed
         return false;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -38,6 +39,11 @@ bool Events::dispatch() {
         onBackground();
         break;
       case SDL_WINDOWEVENT:
+        // A close request, as from the window manager's close button. SDL would turn it into a
+        // quit only for its last window, and only where its environment lets it.
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == windowId_) {
+          return false;
+        }
         // SDL knows the window's new size as soon as it has fetched the batch, before the events
         // that came earlier in it have been passed on.
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

@@ -16,7 +16,8 @@ class Events {
  public:
   Events(SDL_Window& window, Runtime& runtime);
 
-  // Passes on all that has happened. Returns false when the game is to end.
+  // Passes on all that has happened. Returns false when the game is to end: its window has been
+  // asked to close, or SDL has been asked to quit.
   bool dispatch();
   // While held, as when a box covers the game, the pointer touches nothing, and a touch that was
   // down is cancelled.
@@ -36,6 +37,7 @@ class Events {
   void onBackground();
 
   Runtime& runtime_;
+  Uint32 windowId_;
   // In points, as the mouse counts, of which a dense screen has fewer than pixels. Where a pointer
   // is as a share of the window's width and height, and the window's shape, are all that place it
   // in the content, whatever the unit.

@@ -122,6 +122,30 @@ TEST_F(WindowEvents, WhateverHappensToTheWindowCallsForTheScreenToBeDrawnAfresh)
   EXPECT_TRUE(events.targetsLost());
 }
 
+// SDL makes a quit of a close request only for its last window, and only where its environment lets
+// it: there the game played on, whatever the player's window manager asked of it.
+TEST_F(WindowEvents, AClosingOfTheGamesWindowOrAQuitEndsTheGame) {
+  const Uint32 ours = SDL_GetWindowID(window.get());
+  const auto happened = [](Uint32 window, Uint8 happening) {
+    return SDL_Event{.window = {.type = SDL_WINDOWEVENT, .windowID = window, .event = happening}};
+  };
+  struct Case {
+    const char* what;
+    SDL_Event event;
+    bool ends;
+  };
+  for (auto [what, event, ends] : {
+           Case{"its window closed", happened(ours, SDL_WINDOWEVENT_CLOSE), true},
+           Case{"another closed", happened(ours + 1, SDL_WINDOWEVENT_CLOSE), false},
+           Case{"its window hidden", happened(ours, SDL_WINDOWEVENT_HIDDEN), false},
+           Case{"a quit", {.type = SDL_QUIT}, true},
+       }) {
+    events.dispatch();
+    SDL_PushEvent(&event);
+    EXPECT_EQ(!events.dispatch(), ends) << what;
+  }
+}
+
 // A busy frame can fetch a resize and a click in one batch of events, in either order. The click is
 // placed by the size that the window had when it came: at 1140 by 640, a resize to 600 by 900 and
 // a click on Help once opened the scores.
