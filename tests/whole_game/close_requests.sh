@@ -88,6 +88,13 @@ lane() {
         ((tries < 300)) || fail "the box of game $number stayed on the screen"
         sleep 0.1
       done
+      # The game holds still until it has seen its box's process end, as a player would see it
+      # come back to life, and then takes touches again.
+      for tries in $(seq 300); do
+        pgrep -P $pid >/dev/null || break
+        ((tries < 300)) || fail "game $number never saw its box end"
+        sleep 0.1
+      done
     fi
     # The menu saves as it first shows, and so is up.
     for tries in $(seq 600); do
