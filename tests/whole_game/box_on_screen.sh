@@ -5,21 +5,10 @@
 # minimise, and closed by its button, by Return and by the manager.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAILED: $1"
-  exit 1
-}
+source "$(dirname "$0")/common.sh"
 
 read -r screen_width screen_height < <(xwininfo -root | awk '/^  Width:/{w=$2} /^  Height:/{h=$2} END{print w, h}')
-openbox >/dev/null 2>&1 &
-for tries in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  ((tries < 300)) || fail "the window manager did not start"
-  sleep 0.1
-done
+start_window_manager
 
 path=/home/$(printf 'w%.0s' $(seq 90))/.local/share/$(printf 'd%.0s' $(seq 117))/kingfall/progress.json.damaged-1
 ((${#path} == 260)) || fail "the path has ${#path} characters"
@@ -33,8 +22,7 @@ show() {
   shown=$!
   box=
   for tries in $(seq 300); do
-    box=$(xdotool search --onlyvisible --name '^Kingfall$' 2>/dev/null | head -1) && [[ -n $box ]] &&
-      xprop -id "$box" _NET_FRAME_EXTENTS | grep -q = && break
+    box=$(message_box) && xprop -id "$box" _NET_FRAME_EXTENTS | grep -q = && break
     kill -0 $shown 2>/dev/null || fail "the box at $1 dpi ended by itself"
     ((tries < 300)) || fail "no box came at $1 dpi"
     sleep 0.1

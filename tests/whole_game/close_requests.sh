@@ -11,12 +11,11 @@ build=$(cd "$1" && pwd)
 lanes=${2:-10}
 games=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-source "$here/install_apart.sh"
-players_list=$(manifest_of "$build")
-install_rules_apart "$build" "$work/install-rules"
-cmake --install "$work/install-rules" --prefix "$work/prefix" >/dev/null
+source "$here/common.sh"
+tidy_up() { wait 2>/dev/null || true; }
+install_game "$work/prefix"
+# Each lane runs in a shell of its own, on its own display.
+export -f fail is_dialog start_window_manager
 export game=$work/prefix/bin/kingfall close_window=$build/close-window
 cd /
 
@@ -26,11 +25,6 @@ lane() {
   local lane=$1 games=$2
   export XDG_DATA_HOME=$lane/data
   local save=$XDG_DATA_HOME/kingfall/progress.json
-  fail() {
-    echo "FAILED: $1"
-    exit 1
-  }
-  is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
   # The game's window and the box over it are both named after the game.
   windows_of_the_game() {
     local candidate
@@ -42,12 +36,7 @@ lane() {
   }
   viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
-  openbox >/dev/null 2>&1 &
-  for tries in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    ((tries < 300)) || fail "the window manager did not start"
-    sleep 0.1
-  done
+  start_window_manager
 
   local number pid window box started ended status
   # Half of the lanes play with a sound device, and half without one, where the sound thread tries
@@ -169,8 +158,5 @@ echo "$played of $((lanes * games)) games ended at their close request, $within_
   "the slowest after $(sed -n 's/^ended //p' "$work/games" | sort -g | tail -1) s; all in $(($(date +%s) - begun)) s"
 grep 'played on' "$work/games" && failed=1
 ((played == lanes * games)) || failed=1
-[[ $(manifest_of "$build") == "$players_list" ]] || {
-  echo "FAILED: the install list in $build was written over"
-  failed=1
-}
-exit $failed
+((!failed)) || exit 1
+install_list_kept

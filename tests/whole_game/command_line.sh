@@ -3,15 +3,9 @@
 # takes, and refuses any other rather than start.
 set -euo pipefail
 build=$1
+source "$(dirname "$0")/common.sh"
 game=$build/kingfall
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-
-fail() {
-  echo "FAILED: $1"
-  exit 1
-}
+version=$(built_version)
 
 # Its exit status, with what it wrote in $work/out and $work/error.
 run() {

@@ -3,19 +3,11 @@
 # On a display, it also starts the game from its entry, as the desktop's menus do.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-source "$(dirname "$0")/install_apart.sh"
-players_list=$(manifest_of "$build")
+source "$(dirname "$0")/common.sh"
 apart=$work/install-rules
-install_rules_apart "$build" "$apart"
+install_rules_apart "$apart"
 export XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
 id=org.kingfall.Kingfall
-
-fail() {
-  echo "FAILED: $1"
-  exit 1
-}
 
 # Starts the game as the desktop does, from its entry, and checks that the window is the installed
 # game's, and of the class that ties it to the entry.
@@ -23,7 +15,7 @@ launch() {
   local entry=$1 program=$2 window= pid=
   gio launch "$entry" 2>"$work/launch" || fail "the desktop could not start $entry"
   for _ in $(seq 300); do
-    window=$(xdotool search --name '^Kingfall$' 2>/dev/null) && break
+    window=$(game_window) && break
     sleep 0.1
   done
   [[ -n $window ]] || fail "no window came from $entry: $(cat "$work/launch")"
@@ -32,8 +24,9 @@ launch() {
   [[ $(xprop -id "$window" WM_CLASS) == "WM_CLASS(STRING) = \"$id\", \"$id\"" ]] ||
     fail "the window is of another class: $(xprop -id "$window" WM_CLASS)"
   "$build/close-window" "$window"
+  # Not a child of this script, but of the desktop's launcher.
   for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || return 0
+    ended "$pid" && return
     sleep 0.1
   done
   fail "the game started from $entry did not end"
@@ -74,13 +67,13 @@ appstreamcli validate --pedantic --no-net "$metainfo" >"$work/validate" ||
 if grep -E '^[EWIP]: ' "$work/validate" | grep -v ': cid-contains-uppercase-letter '; then
   fail "the metadata has the findings above"
 fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(built_version)
 grep -m1 '<release ' "$metainfo" | grep -qF " version=\"$version\"" ||
   fail "the newest release in the metadata is not $version"
 
 # Where a distribution puts its games: the program in games/, and its data still in share/games/.
 games_build=$work/games-build
-install_rules_apart "$build" "$games_build" -DCMAKE_INSTALL_BINDIR=games
+install_rules_apart "$games_build" -DCMAKE_INSTALL_BINDIR=games
 # Into a staging folder, as a package is made: the entry names the program where it will be.
 staged=$work/staged
 DESTDIR=$staged cmake --install "$games_build" --prefix /usr >/dev/null
@@ -134,5 +127,4 @@ if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prefix/bin/kingfall" 2
 fi
 grep -q "^kingfall: No display" "$work/error" || fail "it said: $(cat "$work/error")"
 
-# The player removes their own install by the list in their build folder, which no test may write.
-[[ $(manifest_of "$build") == "$players_list" ]] || fail "the install list in $build was written over"
+install_list_kept

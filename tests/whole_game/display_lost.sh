@@ -4,67 +4,21 @@
 # It starts display servers of its own, which it ends.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+source "$(dirname "$0")/common.sh"
+install_game "$work/prefix"
 game=$work/prefix/bin/kingfall
 save=$work/data/kingfall/progress.json
 export XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY
 cd /
 
-fail() {
-  echo "FAILED: $1"
-  exit 1
-}
-
-# A display of its own, whose server is $server.
-start_display() {
-  rm -f "$work/number"
-  mkfifo "$work/number"
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/number" \
-    2>"$work/server-log" &
-  server=$!
-  local number
-  read -r number <"$work/number" || fail "the X server did not start: $(cat "$work/server-log")"
-  export DISPLAY=:$number
-}
-
-status_at_end() {
-  for _ in $(seq 300); do
-    kill -0 "$1" 2>/dev/null || {
-      wait "$1"
-      return
-    }
-    sleep 0.1
-  done
-  fail "it did not end"
-}
-
 # Starts the game, waits for its menu, and turns the music off, which is saved a second later.
 play_and_mute() {
   rm -f "$save"
   "$game" >/dev/null 2>"$work/error" &
   pid=$!
-  for tries in $(seq 300); do
-    [[ -f $save ]] && break
-    kill -0 $pid || fail "the game ended by itself"
-    ((tries < 300)) || fail "the game never saved"
-    sleep 0.1
-  done
-  window=$(xdotool search --name '^Kingfall$')
+  await_menu
   xdotool mousemove --window "$window" 1086 590 click 1
-}
-
-# The box's title is in UTF-8, which a search by name does not find.
-message_box() {
-  for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
-    if [[ $candidate != "$window" && $(xdotool getwindowname "$candidate") == Kingfall ]]; then
-      echo "$candidate"
-      return
-    fi
-  done
-  return 1
 }
 
 # Saving fails as it plays, since a file stands where its folder should be, and the game says so in
@@ -73,10 +27,7 @@ play_under_box() {
   rm -f "$save"
   "$game" >/dev/null 2>"$work/error" &
   pid=$!
-  until [[ -f $save ]] && window=$(xdotool search --name '^Kingfall$'); do
-    kill -0 $pid || fail "the game ended by itself"
-    sleep 0.1
-  done
+  await_menu
   rm -r "${save%/*}"
   echo "a file, where a folder should be" >"${save%/*}"
   xdotool mousemove --window "$window" 1086 590 click 1
@@ -116,12 +67,7 @@ start_display
 lost_by end_server play_under_box
 start_display
 # And under a window manager.
-openbox >/dev/null 2>&1 &
-for tries in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  ((tries < 300)) || fail "the window manager did not start"
-  sleep 0.1
-done
+start_window_manager
 lost_by kill_window
 lost_by end_server
 
@@ -145,3 +91,5 @@ for _ in 1 2 3; do
   lost_after_term kill_window
   lost_after_term end_server
 done
+
+install_list_kept

@@ -6,25 +6,14 @@
 # root can make; elsewhere this says why it skips, with status 77.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
+source "$(dirname "$0")/common.sh"
 mounted=
-cleanup() {
-  kill $(jobs -p) 2>/dev/null || true
+tidy_up() {
   if [[ -n $mounted ]]; then
     fsfreeze -u "$mounted" 2>/dev/null || true
     wait 2>/dev/null || true
     umount "$mounted" || true
   fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-skip() {
-  echo "Skipped: $1"
-  exit 77
-}
-fail() {
-  echo "FAILED: $1"
-  exit 1
 }
 
 ((EUID == 0)) || skip "only root can freeze a file system"
@@ -39,25 +28,15 @@ mounted=$work/disk
 fsfreeze -f "$mounted" 2>/dev/null || skip "the file system cannot be frozen here"
 fsfreeze -u "$mounted"
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+install_game "$work/prefix"
 game=$work/prefix/bin/kingfall
 save=$work/disk/kingfall/progress.json
 export XDG_DATA_HOME=$work/disk SDL_AUDIODRIVER=dummy
 cd /
 
-# Ended, though nobody may have collected its status yet.
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1") || return 0
-  [[ $state == Z* ]]
-}
-
 "$game" >/dev/null 2>"$work/error" &
 pid=$!
-until [[ -f $save ]] && window=$(xdotool search --name '^Kingfall$'); do
-  kill -0 $pid || fail "the game ended by itself"
-  sleep 0.1
-done
+await_menu
 fsfreeze -f "$mounted"
 xdotool mousemove --window "$window" 1086 590 click 1
 # The save comes a second after the change, and waits for the disk.
@@ -83,7 +62,7 @@ fsfreeze -u "$mounted"
 status=0
 wait $pid || status=$?
 ((status == 128 + 15)) || fail "SIGTERM on a frozen disk gave exit status $status"
-"$build/close-window" "$(xdotool search --name '^Kingfall$')"
+"$build/close-window" "$(game_window)"
 wait $second || fail "the next copy gave exit status $?"
 python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
   fail "the record is no longer whole: $(cat "$save")"
@@ -100,24 +79,12 @@ folder = os.open(sys.argv[1], os.O_RDONLY | os.O_DIRECTORY)
 fcntl.flock(folder, fcntl.LOCK_EX | fcntl.LOCK_NB)' "${save%/*}" 2>/dev/null
 }
 
-# The box's title is in UTF-8, which a search by name does not find.
-message_box() {
-  for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
-    if [[ $candidate != "$window" &&
-      $(xdotool getwindowname "$candidate" 2>/dev/null) == Kingfall ]]; then
-      echo "$candidate"
-      return
-    fi
-  done
-  return 1
-}
-
 # Starts the game with its console on the disk, and waits for its window and its first save.
 play_on_the_disk() {
   rm -f "$save"
   "$game" >/dev/null 2>"$console" &
   pid=$!
-  until [[ -f $save ]] && window=$(xdotool search --name '^Kingfall$'); do
+  until [[ -f $save ]] && window=$(game_window); do
     kill -0 $pid || fail "the game ended by itself: $(cat "$console")"
     sleep 0.1
   done
@@ -195,3 +162,5 @@ fsfreeze -u "$mounted"
 status=0
 wait $pid || status=$?
 ((status == 1)) || fail "the display's loss on a frozen disk gave exit status $status"
+
+install_list_kept

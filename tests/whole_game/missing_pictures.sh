@@ -2,19 +2,15 @@
 # Runs the game that was built in $1 on a copy of its assets with pictures missing or broken.
 set -euo pipefail
 build=$1
+source "$(dirname "$0")/common.sh"
 # Beside the build, so that the copy can be made of links.
-work=$(mktemp -d "$build/missing-pictures.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cp "$build/kingfall" "$work/"
-cp -al "$build/assets" "$work/assets"
-
-fail() {
-  echo "FAILED: $1"
-  exit 1
-}
+copy=$(mktemp -d "$build/missing-pictures.XXXXXX")
+tidy_up() { rm -rf "$copy"; }
+cp "$build/kingfall" "$copy/"
+cp -al "$build/assets" "$copy/assets"
 
 # Each is taken out before it is replaced, as its link still shares the build's file.
-images=$work/assets/images
+images=$copy/assets/images
 rm "$images/splashscreen.png"
 rm "$images/king1@2x.png" && mkdir "$images/king1@2x.png"
 rm "$images/ball.png" && head -c 100 "$build/assets/images/ball.png" >"$images/ball.png"
@@ -23,7 +19,7 @@ rm "$images/king2.png" &&
   printf '\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\0\0\0\0\0\0\0\0\0\0\0\0IEND\xae\x42\x60\x82' \
     >"$images/king2.png"
 
-if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$work/kingfall" 2>"$work/error"; then
+if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$copy/kingfall" 2>"$work/error"; then
   fail "it ran without its pictures"
 fi
 said=$(cat "$work/error")

@@ -2,21 +2,12 @@
 # Installs the game that was built in $1, and plays it in a real window on the present display.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-source "$(dirname "$0")/install_apart.sh"
-players_list=$(manifest_of "$build")
-install_rules_apart "$build" "$work/install-rules"
-cmake --install "$work/install-rules" --prefix "$work/prefix" >/dev/null
+source "$(dirname "$0")/common.sh"
+install_game "$work/prefix"
 game=$work/prefix/bin/kingfall
 save=$work/data/kingfall/progress.json
 export XDG_DATA_HOME=$work/data
 cd /
-
-fail() {
-  echo "FAILED: $1"
-  exit 1
-}
 
 # Ways to start the game in the background: as from a terminal, or as careless launchers do, with
 # its streams closed, with nobody left to read what it writes, or with a reader that stopped
@@ -37,29 +28,6 @@ output_full() { exec "$game" >"$work/full" 2>&1 7>&-; }
 stream_full() { exec env -u SDL_AUDIODRIVER "$build/full-socket" stream "$game"; }
 datagram_full() { exec env -u SDL_AUDIODRIVER "$build/full-socket" datagram "$game"; }
 
-# Its exit status, once it has ended; and a failure if it does not end in 30 seconds.
-status_at_end() {
-  for _ in $(seq 300); do
-    kill -0 "$1" 2>/dev/null || {
-      wait "$1"
-      return
-    }
-    sleep 0.1
-  done
-  fail "it did not end"
-}
-
-# The menu's first entry writes the save file, which tells us that it is up; then finds its window.
-await_menu() {
-  for tries in $(seq 300); do
-    [[ -f $save ]] && break
-    kill -0 $pid || fail "the game ended by itself"
-    ((tries < 300)) || fail "the game never saved"
-    sleep 0.1
-  done
-  window=$(xdotool search --name '^Kingfall$')
-}
-
 # A signal ends the game by that signal once it has saved, as the shell sees it: $ends_with.
 mute_then() {
   local status=0
@@ -75,20 +43,6 @@ mute_then() {
   status_at_end $pid || status=$?
   ((status == ${ends_with:-0})) || fail "$1 gave exit status $status"
   grep -q '"volume": 0' "$save" || fail "the change was not saved on $1"
-}
-
-is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
-
-# The box is the dialog named after the game, whose window may have the number that the game's had
-# once that is gone. A window manager puts each window in a frame of its own.
-message_box() {
-  for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
-    if [[ $(xdotool getwindowname "$candidate") == Kingfall ]] && is_dialog "$candidate"; then
-      echo "$candidate"
-      return
-    fi
-  done
-  return 1
 }
 
 # A second copy on the same folder says so, in a box and on the console, and leaves at once; the
@@ -117,13 +71,6 @@ descendants() {
     echo "$child"
     descendants "$child"
   done
-}
-
-# Ended, though nobody may have collected its status yet.
-ended() {
-  local state
-  state=$(ps -o stat= -p "$1") || return 0
-  [[ $state == Z* ]]
 }
 
 # A signal that ends the game while a box shows ends it within a few seconds, box and all.
@@ -213,11 +160,7 @@ for signal in TERM INT HUP; do
   rm -f "$save"
   SDL_AUDIODRIVER=dummy interruptible "$game" >/dev/null 2>&1 &
   pid=$!
-  until [[ -f $save ]]; do
-    kill -0 $pid || fail "the game ended by itself"
-    sleep 0.1
-  done
-  window=$(xdotool search --name '^Kingfall$')
+  await_menu
   xdotool mousemove --window "$window" 1086 590 click 1
   sleep 0.6
   mv "$pictures"/selection_bg2* "$work/kept/"
@@ -319,10 +262,7 @@ closes_box_saying() {
 rm -f "$save"
 SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
 pid=$!
-until [[ -f $save ]] && window=$(xdotool search --name '^Kingfall$'); do
-  kill -0 $pid || fail "the game ended by itself"
-  sleep 0.1
-done
+await_menu
 rm -r "$work/data/kingfall"
 SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
 other=$!
@@ -517,13 +457,9 @@ damaged_record() {
   echo "not a record" >"$save"
   SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
   pid=$!
-  window=
-  until [[ -n $window ]]; do
+  until window=$(game_window); do
     kill -0 $pid || fail "the game ended by itself"
     sleep 0.1
-    for candidate in $(xdotool search --name '^Kingfall$'); do
-      is_dialog "$candidate" || window=$candidate
-    done
   done
   closes_box_saying "Your progress could not be read (not a JSON object). It is kept as $save.damaged-1,"
   for tries in $(seq 300); do
@@ -549,10 +485,7 @@ damaged_record_over_the_picture() {
     kill -0 $pid || fail "the game showed no box of its damaged record"
     sleep 0.1
   done
-  window=
-  for candidate in $(xdotool search --name '^Kingfall$'); do
-    is_dialog "$candidate" || window=$candidate
-  done
+  window=$(game_window)
   light=$("$build/window-light" "$window" "$box")
   ((light >= 40)) || fail "the box of the damaged record stood over a window of light $light"
   "$build/close-window" "$box"
@@ -570,13 +503,7 @@ killed_under_box
 signalled_under_box
 hanging_up
 # And again under a window manager, which gives the focus to the box.
-openbox >/dev/null 2>&1 &
-manager=$!
-for tries in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  ((tries < 300)) || fail "the window manager did not start"
-  sleep 0.1
-done
+start_window_manager
 for closing in press_ok press_escape close_by_manager; do box_closed_by $closing; done
 killed_under_box
 kill $manager
@@ -591,7 +518,7 @@ refuses_in_a_box "Missing font" env FONTCONFIG_FILE="$work/no-fonts.conf" "$game
 # A picture that goes while the game runs ends it where it is first wanted, once the window is open.
 "$game" >/dev/null 2>"$work/error" &
 pid=$!
-until window=$(xdotool search --name '^Kingfall$'); do
+until window=$(game_window); do
   kill -0 $pid || fail "the game ended by itself"
   sleep 0.1
 done
@@ -600,4 +527,4 @@ closes_box_of $pid "NEW_TITLE.png"
 rm "$work"/prefix/share/games/kingfall/images/splashscreen*
 refuses_in_a_box "splashscreen.png" "$game"
 
-[[ $(manifest_of "$build") == "$players_list" ]] || fail "the install list in $build was written over"
+install_list_kept

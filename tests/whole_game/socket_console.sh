@@ -5,9 +5,8 @@
 # reach the socket whole, path and all.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+source "$(dirname "$0")/common.sh"
+install_game "$work/prefix"
 data=$work/p$'\x1e'ter
 mkdir "$data"
 echo "a file, where a folder should be" >"$data/kingfall"
@@ -42,3 +41,5 @@ for line in expected:
 if status != -signal.SIGTERM:
     sys.exit(f"FAILED: SIGTERM gave status {status}")
 EOF
+
+install_list_kept

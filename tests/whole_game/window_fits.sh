@@ -4,15 +4,9 @@
 # where that does not fit, as large as fits of that shape.
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 save=$XDG_DATA_HOME/kingfall/progress.json
-
-fail() {
-  echo "FAILED: $1"
-  exit 1
-}
 
 # The numbers of a property, as xprop gives them: none where it is not set.
 numbers() { xprop "$@" 2>/dev/null | grep '=' | sed 's/.*=//; s/,/ /g' || true; }
@@ -24,13 +18,7 @@ opens_whole() {
   SDL_AUDIODRIVER=dummy "$build/kingfall" >/dev/null &
   local pid=$!
   # The menu's first entry writes the save file, by when the window has long been placed.
-  for tries in $(seq 300); do
-    [[ -f $save ]] && break
-    kill -0 $pid || fail "the game ended by itself $how"
-    ((tries < 300)) || fail "the game never saved $how"
-    sleep 0.1
-  done
-  window=$(xdotool search --name '^Kingfall$')
+  await_menu
 
   local x y width height left right top bottom area
   read -r x y width height <<<"$(geometry -id "$window")"
@@ -62,11 +50,5 @@ cat >"$work/rc.xml" <<END
   <margins><top>40</top><left>30</left><bottom>0</bottom><right>0</right></margins>
 </openbox_config>
 END
-openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
-for tries in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-    [[ -n $(numbers -root _NET_WORKAREA) ]] && break
-  ((tries < 300)) || fail "the window manager did not start"
-  sleep 0.1
-done
+start_window_manager --config-file "$work/rc.xml"
 opens_whole "under a window manager"

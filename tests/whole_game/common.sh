@@ -1,0 +1,146 @@
+# The steps that the whole-game tests share, sourced by each of them after it has set `build` to
+# the build folder under test. It makes the test's work folder, $work, and at the exit ends what the
+# test started in the background, runs the test's own `tidy_up` where it has one, and removes $work.
+
+work=$(mktemp -d)
+leave_clean() {
+  kill $(jobs -p) 2>/dev/null || true
+  if declare -F tidy_up >/dev/null; then tidy_up; fi
+  rm -rf "$work"
+}
+trap leave_clean EXIT
+
+fail() {
+  echo "FAILED: $1"
+  exit 1
+}
+
+# For ctest, which counts status 77 as skipped; scripts/test shows the reason.
+skip() {
+  echo "Skipped: $1"
+  exit 77
+}
+
+# The version that the build under test names itself.
+built_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt"; }
+
+# Its exit status, once it has ended; and a failure if it does not end in 30 seconds.
+status_at_end() {
+  for _ in $(seq 300); do
+    kill -0 "$1" 2>/dev/null || {
+      wait "$1"
+      return
+    }
+    sleep 0.1
+  done
+  fail "it did not end"
+}
+
+# Ended, though nobody may have collected its status yet.
+ended() {
+  local state
+  state=$(ps -o stat= -p "$1") || return 0
+  [[ $state == Z* ]]
+}
+
+# A display of its own, whose server is $server: for a test that takes the display away.
+start_display() {
+  rm -f "$work/number"
+  mkfifo "$work/number"
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/number" \
+    2>"$work/server-log" &
+  server=$!
+  local number
+  read -r number <"$work/number" || fail "the X server did not start: $(cat "$work/server-log")"
+  export DISPLAY=:$number
+}
+
+# Starts openbox on the present display with any arguments given, as $manager, and waits until it
+# has taken the screen on and said which part of it windows may use.
+start_window_manager() {
+  openbox "$@" >/dev/null 2>&1 &
+  manager=$!
+  local tries
+  for tries in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+      xprop -root _NET_WORKAREA 2>/dev/null | grep -q '=' && return
+    ((tries < 300)) || fail "the window manager did not start"
+    sleep 0.1
+  done
+}
+
+is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; }
+
+# The game's own window: of those named after the game, the one that is not a box.
+game_window() {
+  local candidate
+  for candidate in $(xdotool search --name '^Kingfall$' 2>/dev/null); do
+    is_dialog "$candidate" || {
+      echo "$candidate"
+      return
+    }
+  done
+  return 1
+}
+
+# The box is the dialog named after the game, whose window may have the number that the game's had
+# once that is gone. Its title is in UTF-8, which a search by name does not find, and a window
+# manager puts each window in a frame of its own.
+message_box() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --maxdepth 2 "" 2>/dev/null); do
+    if [[ $(xdotool getwindowname "$candidate" 2>/dev/null) == Kingfall ]] && is_dialog "$candidate"
+    then
+      echo "$candidate"
+      return
+    fi
+  done
+  return 1
+}
+
+# The menu's first entry writes the save file, $save, which tells us that the game $pid is up; then
+# its window is $window.
+await_menu() {
+  local tries
+  for tries in $(seq 300); do
+    [[ -f $save ]] && window=$(game_window) && return
+    kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
+    ((tries < 300)) || fail "the game never saved, or showed no window"
+    sleep 0.1
+  done
+}
+
+# `cmake --install` writes the list of what it installed into the build folder that it installs
+# from, and a player's build folder holds the list by which the player removes their own install.
+# So the tests install what the build under test made from a build folder of their own, and check
+# that the player's list is as it was.
+
+# A build folder's list as it is, or "none".
+manifest_of() { { cksum <"$1/install_manifest.txt"; } 2>/dev/null || echo none; }
+players_list=$(manifest_of "$build")
+install_list_kept() {
+  [[ $(manifest_of "$build") == "$players_list" ]] || fail "the install list in $build was written over"
+}
+
+# Configures, in $1, the install rules of the source that built $build, laid out as $build is, with
+# any further settings that follow, and gives it the program and the pictures and sounds that
+# $build made.
+install_rules_apart() {
+  local apart=$1 setting
+  shift
+  local settings=()
+  for setting in Kingfall_SOURCE_DIR CMAKE_INSTALL_BINDIR CMAKE_INSTALL_DATADIR; do
+    settings+=("$(sed -n "s/^$setting:[A-Z]*=//p" "$build/CMakeCache.txt")")
+  done
+  cmake -S "${settings[0]}" -B "$apart" -G Ninja -DKINGFALL_CHECKS=OFF \
+    -DCMAKE_INSTALL_BINDIR="${settings[1]}" -DCMAKE_INSTALL_DATADIR="${settings[2]}" "$@" >/dev/null
+  cp -al "$build/kingfall" "$build/assets" "$apart/" 2>/dev/null ||
+    cp -a "$build/kingfall" "$build/assets" "$apart/"
+}
+
+# Installs the game that $build made in the prefix $1, from install rules apart in
+# $work/install-rules, made at the first install.
+install_game() {
+  [[ -f $work/install-rules/CMakeCache.txt ]] || install_rules_apart "$work/install-rules"
+  cmake --install "$work/install-rules" --prefix "$1" >/dev/null
+}
