@@ -302,10 +302,13 @@ int runMessageBox(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Without a display it fails at once; the game says the same on the console.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(EXIT_FAILURE);
+  // Nor is a box shown where SDL falls back on a driver that nobody sees.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver != "x11" && driver != "wayland") _exit(EXIT_FAILURE);
   // A box over the game's window keeps to it, and the desktop knows whose it is.
   const unsigned long parent = std::strtoul(argv[4], nullptr, 10);
   SDL_Window* over = nullptr;
-  if (std::string_view{SDL_GetCurrentVideoDriver()} == "x11") {
+  if (driver == "x11") {
     std::optional<DrawnBox> box;
     try {
       box.emplace(argv[2], argv[3], parent);
@@ -323,8 +326,9 @@ int runMessageBox(int argc, char** argv) {
     }
     classifyTheBox();
   }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], wrapped(argv[3]).c_str(), over);
-  _exit(EXIT_SUCCESS);
+  const bool shown =
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], wrapped(argv[3]).c_str(), over) == 0;
+  _exit(shown ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 }  // namespace kingfall

@@ -42,3 +42,14 @@ level2|level2
 extra|--version extra
 --help|--help --help
 END
+
+# The box's own program is the game's, and writes nothing: without its words, or without a display
+# to show the box on, it leaves with status 1. (Where the environment has no runtime folder, the
+# Wayland library says so on its own.)
+mkdir -m 700 "$work/runtime"
+for arguments in "--message-box" "--message-box Kingfall" "--message-box Kingfall text 0"; do
+  status=0
+  XDG_RUNTIME_DIR=$work/runtime run $arguments || status=$?
+  ((status == 1)) || fail "$arguments gave exit status $status"
+  [[ ! -s $work/error && ! -s $work/out ]] || fail "$arguments said: $(cat "$work/error" "$work/out")"
+done
