@@ -82,7 +82,6 @@ SoftLimiter::SoftLimiter(int rate, int channels)
     : channels_(std::max(channels, 1)),
       release_(static_cast<float>(1 - std::exp(-1 / (releaseSeconds * std::max(rate, 1))))),
       held_(static_cast<std::size_t>(ringFrames * channels_)),
-      loudest_(ringFrames),
       gains_(attackFrames + 1),
       smoothed_(attackFrames) {
   reset();
@@ -90,7 +89,7 @@ SoftLimiter::SoftLimiter(int rate, int channels)
 
 void SoftLimiter::reset() {
   std::ranges::fill(held_, 0.0F);
-  std::ranges::fill(loudest_, 0.0F);
+  lastLoud_ = -taps;
   least_ = 1;
   std::ranges::fill(gains_, 1.0F);
   std::ranges::fill(smoothed_, 1.0F);
@@ -137,19 +136,14 @@ void SoftLimiter::limit(std::span<float> samples) {
       in[channel] = bent(samples[start + channel]);
       loudest = std::max(loudest, std::abs(in[channel]));
     }
-    loudest_[static_cast<std::size_t>(newest)] = loudest;
+    if (loudest * spread > knee) lastLoud_ = frame_;
 
     const std::int64_t moment = frame_ - reach;  // whose peak is now known
     const auto slot = [](std::int64_t frame, std::size_t size) {
       return static_cast<std::size_t>(frame) % size;
     };
     if (moment >= 0) {
-      float around = 0;
-      for (int before = 0; before < taps; ++before) {
-        around = std::max(around,
-                          loudest_[static_cast<std::size_t>((newest - before) & (ringFrames - 1))]);
-      }
-      const float gain = around * spread <= knee ? 1 : gainFor(peakAt(newest));
+      const float gain = frame_ - lastLoud_ >= taps ? 1 : gainFor(peakAt(newest));
       float& expiring = gains_[slot(moment, gains_.size())];
       const bool wasLeast = expiring == least_;
       expiring = gain;

@@ -43,13 +43,15 @@ class SoftLimiter {
   int channels_;
   float release_;                // the share of the way back to no gain change that each frame goes
   std::vector<float> held_;      // the last frames of each channel, a ring of `ringFrames`
-  std::vector<float> loudest_;   // the largest sample of each of those frames
   std::vector<float> gains_;     // what the last frames each need, a ring of `attackFrames` + 1
   float least_ = 1;              // the least of them
   std::vector<float> smoothed_;  // the gains as they return, a ring of `attackFrames`
   double smoothedSum_ = 0;
   float returning_ = 1;
   std::int64_t frame_ = 0;  // frames seen since the start
+  // The last frame with a sample that the wave between could lift over the knee: where none of the
+  // last 2 `reach` frames has one, the peak need not be found.
+  std::int64_t lastLoud_ = 0;
 };
 
 // The highest peak of frames of interleaved channels, between or at their samples, four times
