@@ -159,8 +159,8 @@ long fullScaleSamples(const std::vector<float>& samples) {
 // The mean square of the loudest quarter second of a stereo mix at 44.1 kHz, in dB of full scale,
 // in steps of 10 ms: a rough measure of how loud it is to the ear.
 double loudestQuarterSecond(const std::vector<float>& samples) {
-  constexpr std::size_t window = 2 * 44100 / 4;
-  constexpr std::size_t step = 2 * 441;
+  constexpr std::size_t window = std::size_t{2} * 44100 / 4;
+  constexpr std::size_t step = std::size_t{2} * 441;
   std::vector<double> sums{0};
   for (const float sample : samples) sums.push_back(sums.back() + double{sample} * sample);
   double loudest = 0;
