@@ -2,15 +2,15 @@
 """Records the game's loudest moments and its changes of music through a real sound server.
 
     tools/sound/peaks.py [--server pulseaudio|pipewire] [--rate HZ] [--save FOLDER]
-                         (--volleys N | --changes) GAME [GAME ...]
+                         (--volleys N | --changes [--levels A,B]) GAME [GAME ...]
 
 As measure.py does (whose server, display and recording it uses), with the null sink at HZ (48000
 by default, where the server converts the game's 44.1 kHz), and each GAME given a record in which
 every level is open:
 - volleys: level 20 entered from the menu, and N shots fired 8 s apart, the whole recorded: the
   samples at full scale, the peak, and the loudness (RMS) of the shots' moments;
-- changes: the menu's music for 5 s, then level 20, the menu, level 16 and the menu, 8 s each,
-  entered by the buttons as a player does (round 4's pause panel leads back to the menu): at each
+- changes: the menu's music for 5 s, then level A, the menu, level B and the menu (20 and 16 by
+  default), 8 s each, entered by the buttons as a player does and left by the pause panel: at each
   change of scene, within a second of it, the largest step between two samples, the longest
   silence and how long the music takes to fall 30 dB, beside the largest step of the menu's music.
 With --save, each recording is kept there as raw 16-bit stereo at HZ, for sox.
@@ -183,14 +183,14 @@ def volleys(program, env, monitor, shots, rate):
                   + ", ".join(f"{db(value):.2f}" for value in loud) + " dBFS"), said
 
 
-def changes(program, env, monitor, rate):
+def changes(program, env, monitor, rate, levels):
     process, home, game_env, window = start_game(program, env)
     try:
         monitor.record()
         time.sleep(5)
         changed = []
-        for slot in (5, 1):
-            changed.append(enter(game_env, window, 4, slot))
+        for level in levels:
+            changed.append(enter(game_env, window, (level - 1) // 5 + 1, (level - 1) % 5 + 1))
             time.sleep(8)
             tap(game_env, window, PAUSE, 1.5)
             changed.append(time.monotonic())
@@ -203,7 +203,8 @@ def changes(program, env, monitor, rate):
     menu_end = frame_of(arrivals, changed[0] - 3.5, rate)
     own = largest_step(samples, rate // 2, menu_end)
     told = [f"the menu's music: largest step {own}"]
-    for name, at in zip(["to level 20", "to the menu", "to level 16", "to the menu"], changed):
+    names = [f"to level {levels[0]}", "to the menu", f"to level {levels[1]}", "to the menu"]
+    for name, at in zip(names, changed):
         start = frame_of(arrivals, at, rate)
         end = start + rate
         falls = fall(samples, start, end, rate)
@@ -220,6 +221,7 @@ def main():
     parser.add_argument("--save")
     parser.add_argument("--volleys", type=int, default=0)
     parser.add_argument("--changes", action="store_true")
+    parser.add_argument("--levels", default="20,16", help="the two levels that --changes enters")
     parser.add_argument("games", nargs="+")
     options = parser.parse_args()
     measure.RATE = options.rate
@@ -234,7 +236,8 @@ def main():
             if options.volleys:
                 data, line, said = volleys(program, env, monitor, options.volleys, options.rate)
             else:
-                data, line, said = changes(program, env, monitor, options.rate)
+                levels = [int(level) for level in options.levels.split(",")]
+                data, line, said = changes(program, env, monitor, options.rate, levels)
             print(f"{options.server} at {options.rate} Hz, {program}: {line}", flush=True)
             for told in said:
                 print("  the game said:", told, flush=True)

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int taps = 2 * SoftLimiter::reach;
 // Holds the frames that a peak is found from and those that wait to go out, a power of two.
-constexpr int ringFrames = 64;
+constexpr int ringFrames = 256;
 static_assert(ringFrames > SoftLimiter::delayFrames && ringFrames >= taps);
 // How soon the mix comes back up after a loud moment.
 constexpr double releaseSeconds = 0.01;
@@ -65,13 +65,23 @@ float peakOfChannel(const SampleAt& sampleAt) {
   return peak;
 }
 
+// Bends a sample over the knee towards the ceiling, on its own. A loud sum keeps much of its
+// loudness so, which turning the whole mix down does not: but the wave between bent samples can
+// rise above them, so the stage after this one still holds the peak found between them.
+float bent(float sample) {
+  constexpr float knee = SoftLimiter::knee;
+  const float excess = std::abs(sample) - knee;
+  if (!(excess > 0)) return sample;
+  constexpr float room = SoftLimiter::ceiling - knee;
+  return std::copysign(knee + room * std::tanh(excess / room), sample);
+}
+
 }  // namespace
 
 SoftLimiter::SoftLimiter(int rate, int channels)
     : channels_(std::max(channels, 1)),
       release_(static_cast<float>(1 - std::exp(-1 / (releaseSeconds * std::max(rate, 1))))),
       held_(static_cast<std::size_t>(ringFrames * channels_)),
-      loudest_(ringFrames),
       gains_(attackFrames + 1),
       smoothed_(attackFrames) {
   reset();
@@ -79,7 +89,7 @@ SoftLimiter::SoftLimiter(int rate, int channels)
 
 void SoftLimiter::reset() {
   std::ranges::fill(held_, 0.0F);
-  std::ranges::fill(loudest_, 0.0F);
+  lastLoud_ = -taps;
   least_ = 1;
   std::ranges::fill(gains_, 1.0F);
   std::ranges::fill(smoothed_, 1.0F);
@@ -91,7 +101,9 @@ void SoftLimiter::reset() {
 float SoftLimiter::gainFor(float peak) {
   const float excess = peak - knee;
   if (!(excess > 0)) return 1;
-  constexpr float room = ceiling - knee;
+  // The gain changes from frame to frame, and the wave between two frames whose gains differ can
+  // rise a little over what either needs: so the gain bends towards a hair under the ceiling.
+  constexpr float room = ceiling * 0.996F - knee;
   return (knee + room * std::tanh(excess / room)) / peak;
 }
 
@@ -108,11 +120,12 @@ float SoftLimiter::peakAt(int newest) const {
   return peak;
 }
 
-// Each frame's peak, found between the samples, sets the gain that it needs. The gain that goes out
-// is the least needed over the next `attackFrames` and the one before, averaged over as many: so it
-// comes down in time, smoothly, and returns at the pace of the release. Bending each sample on its
-// own instead, as a mix held only at its samples was, would make tones higher than four points
-// between two samples can follow, and the wave between them would rise to full scale.
+// Each sample is bent first, and then each frame's peak, found between the samples, sets the gain
+// that it needs. The gain that goes out is the least needed over the next `attackFrames` and the
+// one before, averaged over as many: so it comes down in time, smoothly, and returns at the pace of
+// the release. Bending each sample alone, as a mix held only at its samples was, would make tones
+// higher than four points between two samples can follow, and the wave between them would rise to
+// full scale: so that is only the first stage.
 void SoftLimiter::limit(std::span<float> samples) {
   const auto width = static_cast<std::size_t>(channels_);
   for (std::size_t start = 0; start + width <= samples.size(); start += width) {
@@ -120,22 +133,17 @@ void SoftLimiter::limit(std::span<float> samples) {
     float* const in = &held_[static_cast<std::size_t>(newest) * width];
     float loudest = 0;
     for (std::size_t channel = 0; channel < width; ++channel) {
-      in[channel] = samples[start + channel];
+      in[channel] = bent(samples[start + channel]);
       loudest = std::max(loudest, std::abs(in[channel]));
     }
-    loudest_[static_cast<std::size_t>(newest)] = loudest;
+    if (loudest * spread > knee) lastLoud_ = frame_;
 
     const std::int64_t moment = frame_ - reach;  // whose peak is now known
     const auto slot = [](std::int64_t frame, std::size_t size) {
       return static_cast<std::size_t>(frame) % size;
     };
     if (moment >= 0) {
-      float around = 0;
-      for (int before = 0; before < taps; ++before) {
-        around = std::max(around,
-                          loudest_[static_cast<std::size_t>((newest - before) & (ringFrames - 1))]);
-      }
-      const float gain = around * spread <= knee ? 1 : gainFor(peakAt(newest));
+      const float gain = frame_ - lastLoud_ >= taps ? 1 : gainFor(peakAt(newest));
       float& expiring = gains_[slot(moment, gains_.size())];
       const bool wasLeast = expiring == least_;
       expiring = gain;

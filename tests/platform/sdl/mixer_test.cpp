@@ -156,6 +156,20 @@ long fullScaleSamples(const std::vector<float>& samples) {
   return std::ranges::count_if(samples, [](float sample) { return std::abs(sample) >= fullScale; });
 }
 
+// The mean square of the loudest quarter second of a stereo mix at 44.1 kHz, in dB of full scale,
+// in steps of 10 ms: a rough measure of how loud it is to the ear.
+double loudestQuarterSecond(const std::vector<float>& samples) {
+  constexpr std::size_t window = std::size_t{2} * 44100 / 4;
+  constexpr std::size_t step = std::size_t{2} * 441;
+  std::vector<double> sums{0};
+  for (const float sample : samples) sums.push_back(sums.back() + double{sample} * sample);
+  double loudest = 0;
+  for (std::size_t start = 0; start + window < sums.size(); start += step) {
+    loudest = std::max(loudest, (sums[start + window] - sums[start]) / window);
+  }
+  return 10 * std::log10(loudest);
+}
+
 // Each of the game's effects, as its file has it.
 struct Effect {
   std::string path;
@@ -187,9 +201,12 @@ std::vector<Effect> effectsOnFile() {
 }
 
 TEST(Mixer, TheLoudestMomentsOfBattlesStayUnderTheCeilingBetweenTheSamplesToo) {
+  // Each as loud as a mix that only bent its samples towards -0.26 dBFS made it (-3.1 and -5.5
+  // dBFS), less the 0.7 dB that the lower ceiling costs and 1 dB more.
   const struct {
     const char* what;
     std::function<void(sdl::Mixer&)> play;
+    double loudness;
   } moments[] = {
       {"a four-ball volley of round 2 that breaks two cells through to their inner layers",
        [](sdl::Mixer& mixer) {
@@ -198,7 +215,8 @@ TEST(Mixer, TheLoudestMomentsOfBattlesStayUnderTheCeilingBetweenTheSamplesToo) {
            mixer.play("sounds/crackinglvl2.mp3");
            mixer.play("sounds/brickboom.wav");
          }
-       }},
+       },
+       -4.8},
       // Its turrets and double barrels fire together, and their shells break outer and inner
       // bricks of the keep as they land.
       {"level 20's volley as it lands",
@@ -208,7 +226,8 @@ TEST(Mixer, TheLoudestMomentsOfBattlesStayUnderTheCeilingBetweenTheSamplesToo) {
            mixer.play("sounds/lvl4cracking.wav");
            mixer.play("sounds/brickboom_level4.wav");
          }
-       }},
+       },
+       -7.2},
   };
   for (const auto& moment : moments) {
     const char* const what = moment.what;
@@ -223,6 +242,7 @@ TEST(Mixer, TheLoudestMomentsOfBattlesStayUnderTheCeilingBetweenTheSamplesToo) {
     // little over the ceiling where the gain changes between two samples.
     EXPECT_LT(truePeak(samples, 2), SoftLimiter::ceiling * 1.002F) << what;
     EXPECT_EQ(fullScaleSamples(samples), 0) << what;
+    EXPECT_GT(loudestQuarterSecond(samples), moment.loudness) << what;
   }
 }
 
