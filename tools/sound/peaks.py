@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Records the game's loudest moments and its changes of music through a real sound server.
 
-    tools/sound/peaks.py [--server pulseaudio|pipewire] [--rate HZ] [--save FOLDER]
+    tools/sound/peaks.py [--server pulseaudio|pipewire] [--rate HZ] [--save FOLDER] [--shots FOLDER]
                          (--volleys N | --changes [--levels A,B]) GAME [GAME ...]
 
 As measure.py does (whose server, display and recording it uses), with the null sink at HZ (48000
@@ -10,10 +10,13 @@ every level is open:
 - volleys: level 20 entered from the menu, and N shots fired 8 s apart, the whole recorded: the
   samples at full scale, the peak, and the loudness (RMS) of the shots' moments;
 - changes: the menu's music for 5 s, then level A, the menu, level B and the menu (20 and 16 by
-  default), 8 s each, entered by the buttons as a player does and left by the pause panel: at each
+  default), 8 s each (9 s where the level opens with a notice, whose two pages are closed by their
+  OK), entered by the buttons as a player does and left by the pause panel: at each
   change of scene, within a second of it, the largest step between two samples, the longest
   silence and how long the music takes to fall 30 dB, beside the largest step of the menu's music.
-With --save, each recording is kept there as raw 16-bit stereo at HZ, for sox.
+With --save, each recording is kept there as raw 16-bit stereo at HZ, for sox; with --shots, the
+screen is kept there as a PNG in each level, on its pause panel and back in the menu, to show that
+each scene was reached.
 """
 
 import argparse
@@ -33,10 +36,12 @@ import measure  # noqa: E402
 PLAY = (570, 234)
 ROUNDS = {1: (343, 158), 2: (797, 158), 3: (343, 410), 4: (797, 410)}
 SLOTS = {slot: (247 + (slot - 1) * 161.5, 336) for slot in range(1, 6)}
-OK = (570, 512)
+OK = (570, 512)  # a notice's, on each of the two pages that open a round's first level
 FIRE = (478, 447)  # round 4's button
 PAUSE = (945, 63)
 TO_MENU = (503, 415)  # the castle on the pause panel
+SHOTS = None  # the folder of --shots
+SHOT_NAME = ""  # the build's, before each picture's name
 
 
 def unlocked_record(home):
@@ -84,6 +89,12 @@ def end_game(process, home, everything=False):
 def tap(env, window, at, wait):
     measure.click(env, window, (round(at[0]), round(at[1])))
     time.sleep(wait)
+
+
+def shoot(env, name):
+    if SHOTS:
+        subprocess.run(["import", "-window", "root",
+                        os.path.join(SHOTS, f"{SHOT_NAME}{name}.png")], env=env, check=True)
 
 
 def enter(env, window, round_, slot):
@@ -191,10 +202,18 @@ def changes(program, env, monitor, rate, levels):
         changed = []
         for level in levels:
             changed.append(enter(game_env, window, (level - 1) // 5 + 1, (level - 1) % 5 + 1))
-            time.sleep(8)
+            if level % 5 == 1:  # its notice holds the pause button back until both pages are read
+                time.sleep(6)
+                tap(game_env, window, OK, 1.5)
+                tap(game_env, window, OK, 1.5)
+            else:
+                time.sleep(8)
+            shoot(game_env, f"level-{level}")
             tap(game_env, window, PAUSE, 1.5)
+            shoot(game_env, f"level-{level}-paused")
             changed.append(time.monotonic())
             tap(game_env, window, TO_MENU, 6.5)
+            shoot(game_env, f"menu-after-{level}")
         arrivals = monitor.arrived()
         data = monitor.recorded()
     finally:
@@ -219,12 +238,15 @@ def main():
     parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
     parser.add_argument("--rate", type=int, default=48000)
     parser.add_argument("--save")
+    parser.add_argument("--shots")
     parser.add_argument("--volleys", type=int, default=0)
     parser.add_argument("--changes", action="store_true")
     parser.add_argument("--levels", default="20,16", help="the two levels that --changes enters")
     parser.add_argument("games", nargs="+")
     options = parser.parse_args()
     measure.RATE = options.rate
+    global SHOTS, SHOT_NAME
+    SHOTS = options.shots
 
     runtime, env, log = measure.private_runtime()
     server, display, monitor = [], None, None
@@ -233,6 +255,7 @@ def main():
         display = measure.start_display(env)
         monitor = measure.Monitor(env)
         for number, program in enumerate(options.games):
+            SHOT_NAME = f"{number}-"
             if options.volleys:
                 data, line, said = volleys(program, env, monitor, options.volleys, options.rate)
             else:
