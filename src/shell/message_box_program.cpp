@@ -31,8 +31,9 @@ namespace {
 using namespace sdl;
 
 // SDL's own box gives each line of the text one line, however long, and would reach off the screen
-// with a path in it. It writes in a font of its own, whose letters are about this many to a line.
-constexpr double longestLine = 90;
+// with a path in it. It writes in a font of its own, and takes lines of this many characters, about
+// as long as the game's own box takes.
+constexpr double longestLine = 80;
 
 std::string wrapped(const std::string& text) {
   const auto characters = [](const std::string& line) {

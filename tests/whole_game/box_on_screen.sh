@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Shows the game's box, built in $1, under a window manager on the present display, at the
-# desktop's plain scale of text and at twice that: whole on the screen with a long path in it, as
-# large as the desktop's text, of a fixed size that the manager offers neither to maximise nor to
-# minimise, and closed by its button, by Return and by the manager.
+# desktop's plain scale of text and at twice that: whole on the screen with a long path in it, in
+# lines no longer than a page's however wide the screen, as large as the desktop's text, of a fixed
+# size that the manager offers neither to maximise nor to minimise, and closed by its button, by
+# Return and by the manager.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/common.sh"
@@ -39,6 +40,8 @@ on_screen() {
     fail "at $1 dpi the box's frame reaches off the $screen_width by $screen_height screen: \
 $((WIDTH + left + right)) by $((HEIGHT + top + bottom)) at $((X - left)), $((Y - top))"
   ((WIDTH <= screen_width * 9 / 10)) || fail "at $1 dpi the box is $WIDTH wide"
+  # Lines of about eighty characters, as a page has, are 800 pixels wide at most at 96 dpi.
+  ((WIDTH <= 800 * $1 / 96)) || fail "at $1 dpi the box is $WIDTH wide, more than a page"
 }
 
 # Of one size, which the manager offers no way to maximise; nor do its Motif hints ask for one to
@@ -93,5 +96,10 @@ for dpi in 96 192; do
     $closing $dpi
   done
 done
-((heights[192] * 10 >= heights[96] * 18)) ||
-  fail "at 192 dpi the box is ${heights[192]} high, and at 96 dpi ${heights[96]}"
+# Twice as large at twice the scale, where the screen has room for that; else written smaller, but
+# still larger than at the plain scale.
+if ((heights[96] * 2 <= screen_height * 9 / 10)); then
+  ((heights[192] * 10 >= heights[96] * 18))
+else
+  ((heights[192] > heights[96]))
+fi || fail "at 192 dpi the box is ${heights[192]} high, and at 96 dpi ${heights[96]}"

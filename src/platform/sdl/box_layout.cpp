@@ -18,6 +18,10 @@ constexpr double plainDpi = 96;
 // any screen.
 constexpr double mostDpi = 4 * plainDpi;
 constexpr double shareOfScreen = 0.9;
+// A line of about eighty characters reads as a page does, where a line across a wide screen would
+// read as a banner; this one sets the measure in whatever face and size the box writes in.
+constexpr const char* longestLine =
+    "A line of the box holds as much text as this one, which is about eighty letters.";
 
 bool continuesCharacter(char byte) {
   return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
@@ -63,6 +67,26 @@ std::optional<double> xftDpi(const char* resources) {
   return dpi;
 }
 
+// A last line of one word takes the word before it from the line above, where that line keeps two
+// words and the two fit. `first` is the paragraph's first line.
+void keepNoWordAlone(std::vector<std::string>& lines, std::size_t first, double width,
+                     const TextWidth& widthOf) {
+  if (lines.size() < first + 2) return;
+  std::string& last = lines.back();
+  std::string& above = lines[lines.size() - 2];
+  const std::size_t space = above.rfind(' ');
+  if (last.empty() || last.find(' ') != std::string::npos || space == std::string::npos ||
+      above.find(' ') == space) {
+    return;
+  }
+  std::string joined = above.substr(space + 1);
+  joined += ' ';
+  joined += last;
+  if (widthOf(joined) > width) return;
+  last = std::move(joined);
+  above.erase(space);
+}
+
 int scaled(int size, double scale) {
   return static_cast<int>(std::lround(size * scale));
 }
@@ -74,6 +98,7 @@ std::vector<std::string> brokenIntoLines(const std::string& text, double width,
   std::vector<std::string> lines;
   std::istringstream paragraphs{text};
   for (std::string paragraph; std::getline(paragraphs, paragraph);) {
+    const std::size_t first = lines.size();
     lines.emplace_back();
     std::istringstream words{paragraph};
     for (std::string word; words >> word;) {
@@ -97,6 +122,7 @@ std::vector<std::string> brokenIntoLines(const std::string& text, double width,
       }
       lines.back() = word;
     }
+    keepNoWordAlone(lines, first, width, widthOf);
   }
   return lines;
 }
@@ -129,9 +155,10 @@ BoxLayout layOutBox(const std::string& text, double dpi, Size screen,
   for (;; dpi = std::max(plainDpi, dpi * 0.9)) {
     BoxLayout box{BoxSizes::at(dpi)};
     const BoxSizes& sizes = box.sizes;
-    box.lines = brokenIntoLines(text, widest - 2 * sizes.margin, [&](const std::string& line) {
-      return widthOf(line, sizes.letters);
-    });
+    const double measure =
+        std::min<double>(widest - 2 * sizes.margin, widthOf(longestLine, sizes.letters));
+    box.lines = brokenIntoLines(
+        text, measure, [&](const std::string& line) { return widthOf(line, sizes.letters); });
     int widestLine = sizes.buttonWidth;
     for (const std::string& line : box.lines) {
       widestLine = std::max(widestLine, widthOf(line, sizes.letters));

@@ -15,7 +15,8 @@ using TextWidth = std::function<double(const std::string& text)>;
 // The text in lines no wider than `width`: paragraphs at its line breaks, each filled with whole
 // words, and a word too long for a line broken inside it, after its last '/' that fits where it
 // has one, as a path is. An empty paragraph is an empty line. A line holds at least one character,
-// however narrow the width.
+// however narrow the width. A paragraph ends on no word alone where the line before it keeps two
+// words when it gives one to the last line, and the two fit.
 std::vector<std::string> brokenIntoLines(const std::string& text, double width,
                                          const TextWidth& widthOf);
 
@@ -50,7 +51,8 @@ struct BoxLayout {
 // How wide the text is at a height of lettering, in pixels.
 using LetteringWidth = std::function<int(const std::string& text, int letters)>;
 
-// Lays the text out at the desktop's scale, so that the box takes at most nine tenths of the
+// Lays the text out at the desktop's scale, in lines of about eighty characters at most, so that
+// it reads as a page on a wide screen, and so that the box takes at most nine tenths of the
 // screen's usable area each way; where so many lines would be taller than that, at a smaller
 // scale, down to the one of 96 dots per inch.
 BoxLayout layOutBox(const std::string& text, double dpi, Size screen,

@@ -51,6 +51,17 @@ TEST(BoxLayout, BreaksLinesBetweenWordsAndInsideWordsTooLong) {
             2,
             {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
            {"a line narrower than a character still holds one", "abc", 0.5, {"a", "b", "c"}},
+           {"a last word alone takes a second from the line before",
+            "aa bb cc dd",
+            8,
+            {"aa bb", "cc dd"}},
+           {"in each paragraph",
+            "aa bb cc dd\nee ff gg hh",
+            8,
+            {"aa bb", "cc dd", "ee ff", "gg hh"}},
+           {"but not where the line before would keep one word", "aaa bb cc", 6, {"aaa bb", "cc"}},
+           {"nor where the two would not fit", "a b c dddddddd", 9, {"a b c", "dddddddd"}},
+           {"nor from another paragraph", "aa bb cc\ndd", 8, {"aa bb cc", "dd"}},
        }) {
     EXPECT_THAT(brokenIntoLines(breaking.text, breaking.width, characters),
                 ElementsAreArray(breaking.lines))
@@ -115,7 +126,8 @@ std::string withoutSpaces(std::string text) {
   return text;
 }
 
-// A path of 260 characters, in the box that tells of a damaged record.
+// A path of 260 characters, in the box that tells of a damaged record: on the screen at every
+// scale, and in lines of a page's length, no longer, on a wide screen.
 TEST(BoxLayout, ALongPathStaysOnTheScreenAtEveryScale) {
   const std::string path = "/home/" + std::string(90, 'w') + "/.local/share/" +
                            std::string(117, 'd') + "/kingfall/progress.json.damaged-1";
@@ -123,16 +135,18 @@ TEST(BoxLayout, ALongPathStaysOnTheScreenAtEveryScale) {
   const std::string text = "Your progress could not be read (not a JSON object). It is kept as " +
                            path + ", and the game starts afresh.";
   for (const double dpi : {96.0, 144.0, 192.0}) {
-    for (const Size screen : {Size{1140, 640}, Size{800, 480}}) {
+    for (const Size screen : {Size{1920, 1080}, Size{1140, 640}, Size{800, 480}}) {
       const BoxLayout box = laidOut(text, dpi, screen);
       SCOPED_TRACE(testing::Message()
                    << dpi << " dpi on " << screen.width << " by " << screen.height);
       EXPECT_THAT(box.width, Le(screen.width * 0.9));
+      EXPECT_THAT(box.width, Le(800 * dpi / 96));
       EXPECT_THAT(box.height, Le(screen.height * 0.9));
       for (const std::string& line : box.lines) {
         EXPECT_THAT(font().pixelWidth(line, box.sizes.letters),
                     Le(box.width - 2 * box.sizes.margin))
             << line;
+        EXPECT_THAT(characters(line), Le(85)) << line;
       }
       std::string lines;
       for (const std::string& line : box.lines) lines += line;
