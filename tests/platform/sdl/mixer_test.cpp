@@ -1,4 +1,5 @@
 #include "platform/sdl/mixer.h"
+#include "platform/sdl/sound_priority.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
