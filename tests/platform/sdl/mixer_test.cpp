@@ -1084,6 +1084,12 @@ TEST(SoundThread, AsksForAHighPriorityOnlyWhereItHasNeitherThatNorARealTimeOne) 
   };
   // Refused: the game's own priority. It takes root's -20 here, as SDL would without the hint.
   EXPECT_EQ(raisedAfter(nice(0)), std::make_pair(SCHED_OTHER, -20));
+  // Refused by RealtimeKit, after SDL has marked the thread for it as RealtimeKit requires.
+  const auto refusedRealTime = [] {
+    const sched_param parameter{.sched_priority = 0};
+    ASSERT_EQ(sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &parameter), 0);
+  };
+  EXPECT_EQ(raisedAfter(refusedRealTime), std::make_pair(SCHED_OTHER | SCHED_RESET_ON_FORK, -20));
   // Granted a high one already, as by RealtimeKit's nice level.
   EXPECT_EQ(raisedAfter(nice(-15)), std::make_pair(SCHED_OTHER, -15));
   // Granted a real-time one.
