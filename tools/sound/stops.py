@@ -15,10 +15,10 @@ As measure.py does (whose server, display, recording and game it uses), with the
   3 s later.
 For each stop, the time from its SIGCONT to the first sample after which 0.2 s play with no
 dropout ("back"; "never" within 5 s), and the loudest sample from 1 s to 5 s after it in level 1,
-and from 1 s to 3 s after it once the music is off (0 where what stopped stays stopped). For each mute, the level of the last 3 ms before
-the silence against that of the 50 ms before them, in dB (where a cut gives about 0 and the fade of
-music off 20 or more), and the game's lines of the device. Run it as root, with what measure.py
-needs.
+and from 1 s to 3 s after it once the music is off (0 where what stopped stays stopped). For each
+mute, the level of the last 3 ms before the silence against that of the 50 ms before them, in dB
+(where a cut gives about 0 and the fade of music off 20 or more), and the game's lines of the
+device. Run it as root, with what measure.py needs.
 """
 
 import argparse
@@ -100,8 +100,8 @@ def one_round(program, env, log, monitor, server, hold, lead, rate):
         level_one = held_while(server, tap(game, measure.LEVEL_ONE_BUTTON), hold, lead)
         time.sleep(6)
         arrivals, data = monitor.arrived(), monitor.recorded()
-        told.append(f"level 1: back {back(data, arrivals, level_one)}, loudest after "
-                    f"{loudest(peaks.samples_of(data), arrivals, level_one + 1, level_one + 5, rate)}")
+        after = loudest(peaks.samples_of(data), arrivals, level_one + 1, level_one + 5, rate)
+        told.append(f"level 1: back {back(data, arrivals, level_one)}, loudest after {after}")
         said += game.end()
 
         game = measure.Game(program, env, log)
@@ -113,7 +113,8 @@ def one_round(program, env, log, monitor, server, hold, lead, rate):
         time.sleep(6)
         arrivals, data = monitor.arrived(), monitor.recorded()
         samples = peaks.samples_of(data)
-        told.append(f"music off: loudest after {loudest(samples, arrivals, off + 1, off + 3, rate)}")
+        after = loudest(samples, arrivals, off + 1, off + 3, rate)
+        told.append(f"music off: loudest after {after}")
         told.append(f"music on: back {back(data, arrivals, on)}")
         said += game.end()
 
