@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tries the game's sound through what a player's sound server does to it, and says what held.
 
-    tools/sound/recover.py [--server pulseaudio|pipewire] GAME
+    tools/sound/recover.py [--server pulseaudio|pipewire] [--display N] GAME
 
 With a virtual display and a private runtime folder, as tools/sound/measure.py has them, one game
 goes through these in turn, in its main menu with the music playing:
@@ -94,6 +94,7 @@ class Server:
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
+    parser.add_argument("--display", type=int, help="the virtual display's number")
     parser.add_argument("game")
     options = parser.parse_args()
 
@@ -110,7 +111,7 @@ def main():
         told = len(lines)
 
     try:
-        display = measure.start_display(env)
+        display = measure.start_display(env, options.display)
         game = measure.Game(options.game, env, log)
         time.sleep(4)
         server.start()
