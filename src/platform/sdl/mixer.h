@@ -64,7 +64,7 @@ class Mixer : public Speaker {
   static constexpr std::chrono::milliseconds steadyAfter{10000};
   static constexpr std::chrono::milliseconds longestRetry{30000};
   // How late an effect may still sound that was played while the device was opening.
-  static constexpr std::chrono::milliseconds latestEffect{250};
+  static constexpr std::chrono::milliseconds latestEffect = sdl::latestEffect;
   static constexpr std::chrono::milliseconds quitWithin{1000};
   // At the end, a device that has asked for no sound for this long is closed without waiting for
   // its fade to be heard.

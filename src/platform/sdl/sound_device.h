@@ -9,6 +9,10 @@
 
 namespace kingfall::sdl {
 
+// How late an effect may still start, as when it was played while the device was opening or held
+// up.
+inline constexpr std::chrono::milliseconds latestEffect{250};
+
 // What is heard of the mix. SDL_mixer mixes on in each of them; this is what the device makes of
 // it.
 enum class Output {

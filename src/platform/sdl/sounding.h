@@ -50,9 +50,6 @@ class Sounding {
   // Halts everything, and drops what it holds, as the device closes.
   void clear();
 
-  // How late an effect may still start.
-  static constexpr std::chrono::milliseconds latestEffect{250};
-
  private:
   bool stopsAnything() const;
   bool keepsMusic() const;

@@ -959,7 +959,9 @@ INSTANTIATE_TEST_SUITE_P(
 // stays silent. Then the next music is heard, whatever was left of the stop.
 TEST_P(AHeldUpSoundServer, HearsWhatShouldSoundAndNoMoreOnceItAnswers) {
   using Clock = HeldUpServer::Clock;
-  const auto [change, when, stall] = GetParam();
+  const Change change = std::get<0>(GetParam());
+  const When when = std::get<1>(GetParam());
+  const std::chrono::milliseconds stall = std::get<2>(GetParam());
   HeldUpServer server;
   std::optional<sdl::Mixer> mixer;
   // Only the end, held up for longer than it waits, has anything to say.
