@@ -134,7 +134,7 @@ bool SoundDevice::openMixer() {
   channels_ = channels;
   limiter_.reset();
   if (format == AUDIO_F32SYS && channels > 0) limiter_.emplace(frequency, channels);
-  output_ = Output::playing;
+  become(Output::playing);
   raised_ = false;
   lastMixed_ = Clock::now().time_since_epoch().count();
   Mix_SetPostMix(limitMix, this);
