@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tries the game's sound through what a player's sound server does to it, and says what held.
 
-    tools/sound/recover.py [--server pulseaudio|pipewire] [--display N] GAME
+    tools/sound/recover.py [--server pulseaudio|pipewire] [--display N] [--busy N] GAME
 
 With a virtual display and a private runtime folder, as tools/sound/measure.py has them, one game
 goes through these in turn, in its main menu with the music playing:
@@ -12,8 +12,8 @@ goes through these in turn, in its main menu with the music playing:
 - the server ended (SIGTERM) and started again at once, 11 s later, and then twice more, 3 s after
   the sound came back each time, as a server that fails.
 For each, it tells the game's lines about the device, whether the game's stream is there, how long
-the music took to be heard again, any dropout in the music, and any sample at full scale. Run it as
-root, with what measure.py needs.
+the music took to be heard again, any dropout in the music, and any sample at full scale, with N
+busy loops beside. Run it as root, with what measure.py needs.
 """
 
 import argparse
@@ -95,12 +95,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
     parser.add_argument("--display", type=int, help="the virtual display's number")
+    parser.add_argument("--busy", type=int, default=0, help="busy loops beside")
     parser.add_argument("game")
     options = parser.parse_args()
 
     runtime, env, log = measure.private_runtime()
     server = Server(options.server, env, log)
     display, game = None, None
+    loops = measure.busy_loops(options.busy)
     told = 0
 
     def report(case, **found):
@@ -150,6 +152,9 @@ def main():
             time.sleep(max(0, held - 2.5))
         report("held since")
     finally:
+        for loop in loops:
+            loop.kill()
+            loop.wait()
         if game:
             game.end()
         if display:
