@@ -158,9 +158,15 @@ def start_display(env, number=None):
     return server
 
 
-def tear_down(monitor, display, server, log, runtime):
-    """Ends what a run started, whichever of it did start: the recording, the display, the
-    servers (the last started first), and the private runtime folder with its log."""
+def tear_down(monitor, display, server, log, runtime, game=None, loops=()):
+    """Ends what a run started, whichever of it did start: the busy loops, the game, the recording,
+    the display, the servers' processes (the last started first), and the private runtime folder
+    with its log."""
+    for loop in loops:
+        loop.kill()
+        loop.wait()
+    if game:
+        game.end()
     if monitor:
         monitor.stop()
     if display:

@@ -18,7 +18,6 @@ busy loops beside. Run it as root, with what measure.py needs.
 
 import argparse
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -85,19 +84,19 @@ class Server:
             process.wait()
             self.processes.remove(process)
 
-    def end(self):
-        for process in reversed(self.processes):
-            process.send_signal(signal.SIGTERM)
-            process.wait()
 
-
-def main():
+def parse_options():
+    """The server, the display's number, the busy loops and the game, as trial.py takes them too."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
     parser.add_argument("--display", type=int, help="the virtual display's number")
     parser.add_argument("--busy", type=int, default=0, help="busy loops beside")
     parser.add_argument("game")
-    options = parser.parse_args()
+    return parser.parse_args()
+
+
+def main():
+    options = parse_options()
 
     runtime, env, log = measure.private_runtime()
     server = Server(options.server, env, log)
@@ -152,16 +151,7 @@ def main():
             time.sleep(max(0, held - 2.5))
         report("held since")
     finally:
-        for loop in loops:
-            loop.kill()
-            loop.wait()
-        if game:
-            game.end()
-        if display:
-            display.kill()
-        server.end()
-        log.close()
-        shutil.rmtree(runtime, ignore_errors=True)
+        measure.tear_down(None, display, server.processes, log, runtime, game, loops)
 
 
 if __name__ == "__main__":

@@ -166,10 +166,7 @@ def main():
                       + "; ".join(told) + "".join(f" | {line}" for line in sorted(set(said))),
                       flush=True)
     finally:
-        for loop in loops:
-            loop.kill()
-            loop.wait()
-        measure.tear_down(monitor, display, server, log, runtime)
+        measure.tear_down(monitor, display, server, log, runtime, loops=loops)
 
 
 if __name__ == "__main__":

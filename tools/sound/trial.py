@@ -12,9 +12,7 @@ again at once, and all of it once more. For each step, the loudest sample from 1
 is heard again, with the game's lines of the device. Run it as root, with what measure.py needs.
 """
 
-import argparse
 import os
-import shutil
 import signal
 import sys
 import time
@@ -65,12 +63,7 @@ def steps(game, env, report):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
-    parser.add_argument("--display", type=int, help="the virtual display's number")
-    parser.add_argument("--busy", type=int, default=0, help="busy loops beside")
-    parser.add_argument("game")
-    options = parser.parse_args()
+    options = recover.parse_options()
 
     runtime, env, log = measure.private_runtime()
     server = recover.Server(options.server, env, log)
@@ -97,16 +90,7 @@ def main():
                loudest_after=loudest_later(env))
         steps(game, env, report)
     finally:
-        for loop in loops:
-            loop.kill()
-            loop.wait()
-        if game:
-            game.end()
-        if display:
-            display.kill()
-        server.end()
-        log.close()
-        shutil.rmtree(runtime, ignore_errors=True)
+        measure.tear_down(None, display, server.processes, log, runtime, game, loops)
 
 
 if __name__ == "__main__":
