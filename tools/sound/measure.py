@@ -3,14 +3,14 @@
 
     tools/sound/measure.py [--server pulseaudio|pipewire] [--busy N ...] [--rounds N] [--taps N]
                            [--music SECONDS] [--battle SECONDS] [--stops N [--stop-seconds S]]
-                           [--tell-dropouts] [--server-rt]
+                           [--tell-dropouts] [--server-rt] [--display N]
                            GAME [GAME ...]
 
-It starts the server on a private runtime folder with a null sink, and a virtual display, and
-records the sink's monitor. Each GAME (a built kingfall, or PATH,NAME=VALUE,... to give it
-environment variables too, such as SDL's hints, and AUDIO_THREAD=rr20 or nice0 to set SDL's sound
-thread so once the game has opened the device) runs in turn, alternating, with N busy loops on
-the processors meanwhile:
+It starts the server on a private runtime folder with a null sink, and a virtual display (number N,
+or the first free), and records the sink's monitor. Each GAME (a built kingfall, or
+PATH,NAME=VALUE,... to give it environment variables too, such as SDL's hints, and
+AUDIO_THREAD=rr20 or nice0 to set SDL's sound thread so once the game has opened the device) runs
+in turn, alternating, with N busy loops on the processors meanwhile:
 - music: so many seconds of the menu's music, in which any run of silence is a dropout;
 - battle: level 1 entered from the menu, and so many seconds of it recorded, the lever pulled every
   5 s, in which any run of silence in the music is a dropout; with --stops, the server is stopped
@@ -144,16 +144,38 @@ def start_server(kind, env, log, processes, bus=True):
     return processes
 
 
-def start_display(env):
+def start_display(env, number=None):
+    """A virtual display: number `number`, or else the first that is free."""
     read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x720x24",
-                               "-nolisten", "tcp", "-noreset"], pass_fds=[write],
+    chosen = [] if number is None else [f":{number}"]
+    server = subprocess.Popen(["Xvfb", *chosen, "-displayfd", str(write), "-screen", "0",
+                               "1280x720x24", "-nolisten", "tcp", "-noreset"], pass_fds=[write],
                               stderr=subprocess.DEVNULL)
     os.close(write)
     number = os.read(read, 64).decode().strip()
     os.close(read)
     env["DISPLAY"] = ":" + number
     return server
+
+
+def tear_down(monitor, display, server, log, runtime, game=None, loops=()):
+    """Ends what a run started, whichever of it did start: the busy loops, the game, the recording,
+    the display, the servers' processes (the last started first), and the private runtime folder
+    with its log."""
+    for loop in loops:
+        loop.kill()
+        loop.wait()
+    if game:
+        game.end()
+    if monitor:
+        monitor.stop()
+    if display:
+        display.kill()
+    for process in reversed(server):
+        process.send_signal(signal.SIGTERM)
+        process.wait()
+    log.close()
+    shutil.rmtree(runtime, ignore_errors=True)
 
 
 def threads(pid, names):
@@ -419,6 +441,7 @@ def main():
     parser.add_argument("--tell-dropouts", action="store_true",
                         help="say when each dropout of a battle arrived")
     parser.add_argument("--server-rt", action="store_true", help="the server at SCHED_RR 20")
+    parser.add_argument("--display", type=int, help="the virtual display's number")
     parser.add_argument("games", nargs="+")
     options = parser.parse_args()
 
@@ -439,7 +462,7 @@ def main():
                 print(f"{os.path.basename(process.args[0])}'s threads:",
                       ", ".join(scheduling(process.pid, ("",))), flush=True)
         tell_servers()
-        display = start_display(env)
+        display = start_display(env, options.display)
         monitor = Monitor(env)
         for busy in options.busy:
             loops = busy_loops(busy)
@@ -512,15 +535,7 @@ def main():
                 print(line, flush=True)
             tell_servers()
     finally:
-        if monitor:
-            monitor.stop()
-        if display:
-            display.kill()
-        for process in reversed(server):
-            process.send_signal(signal.SIGTERM)
-            process.wait()
-        log.close()
-        shutil.rmtree(runtime, ignore_errors=True)
+        tear_down(monitor, display, server, log, runtime)
 
 
 if __name__ == "__main__":

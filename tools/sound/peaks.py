@@ -2,7 +2,7 @@
 """Records the game's loudest moments and its changes of music through a real sound server.
 
     tools/sound/peaks.py [--server pulseaudio|pipewire] [--rate HZ] [--save FOLDER] [--shots FOLDER]
-                         (--volleys N | --changes [--levels A,B]) GAME [GAME ...]
+                         [--display N] (--volleys N | --changes [--levels A,B]) GAME [GAME ...]
 
 As measure.py does (whose server, display and recording it uses), with the null sink at HZ (48000
 by default, where the server converts the game's 44.1 kHz), and each GAME given a record in which
@@ -24,7 +24,6 @@ import json
 import math
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -242,6 +241,7 @@ def main():
     parser.add_argument("--volleys", type=int, default=0)
     parser.add_argument("--changes", action="store_true")
     parser.add_argument("--levels", default="20,16", help="the two levels that --changes enters")
+    parser.add_argument("--display", type=int, help="the virtual display's number")
     parser.add_argument("games", nargs="+")
     options = parser.parse_args()
     measure.RATE = options.rate
@@ -252,7 +252,7 @@ def main():
     server, display, monitor = [], None, None
     try:
         server = measure.start_server(options.server, env, log, server)
-        display = measure.start_display(env)
+        display = measure.start_display(env, options.display)
         monitor = measure.Monitor(env)
         for number, program in enumerate(options.games):
             SHOT_NAME = f"{number}-"
@@ -271,15 +271,7 @@ def main():
                 with open(os.path.join(options.save, name), "wb") as kept:
                     kept.write(data)
     finally:
-        if monitor:
-            monitor.stop()
-        if display:
-            display.kill()
-        for process in reversed(server):
-            process.send_signal(signal.SIGTERM)
-            process.wait()
-        log.close()
-        shutil.rmtree(runtime, ignore_errors=True)
+        measure.tear_down(monitor, display, server, log, runtime)
 
 
 if __name__ == "__main__":

@@ -3,11 +3,12 @@
 # without being root: the system's message bus, polkit and RealtimeKit, on a machine that has no
 # init to start them (a container, say).
 #
-#     sudo tools/sound/realtimekit.sh start|stop
+#     sudo tools/sound/realtimekit.sh start [high]|stop
 #
 # A desktop's polkit lets the processes of the active session have RealtimeKit's priorities; a
 # machine with no login session has none, so a rule of this script's grants them to every local
-# user's processes instead while it runs. Then tools/sound/measure.py, run as a plain user, has
+# user's processes instead while it runs (with `high`, only a high priority, never real time, as a
+# desktop that refuses it). Then tools/sound/measure.py, run as a plain user, has
 # the sound servers and the games ask RealtimeKit as they would on a desktop, and shows what they
 # were given. Needs dbus, polkitd and rtkit.
 set -eu
@@ -52,11 +53,21 @@ start)
     exit 1
   fi
   mkdir -p /run/dbus /etc/polkit-1/rules.d
-  cat >"$rule" <<'EOF'
+  if [ "${2:-}" = high ]; then
+    # As a desktop whose policy refuses real time: only a high priority is granted.
+    cat >"$rule" <<'EOF'
+polkit.addRule(function (action, subject) {
+  if (action.id === "org.freedesktop.RealtimeKit1.acquire-high-priority") return polkit.Result.YES;
+  if (action.id === "org.freedesktop.RealtimeKit1.acquire-real-time") return polkit.Result.NO;
+});
+EOF
+  else
+    cat >"$rule" <<'EOF'
 polkit.addRule(function (action, subject) {
   if (action.id.indexOf("org.freedesktop.RealtimeKit1.") === 0) return polkit.Result.YES;
 });
 EOF
+  fi
   : >"$pids"
   if ! on_the_bus org.freedesktop.DBus; then
     # What a bus that was ended left behind keeps a new one from starting.
@@ -88,7 +99,7 @@ stop)
   rm -f "$rule"
   ;;
 *)
-  echo "usage: $0 start|stop" >&2
+  echo "usage: $0 start [high]|stop" >&2
   exit 2
   ;;
 esac

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tries the game's sound through what a player's sound server does to it, and says what held.
 
-    tools/sound/recover.py [--server pulseaudio|pipewire] GAME
+    tools/sound/recover.py [--server pulseaudio|pipewire] [--display N] [--busy N] GAME
 
 With a virtual display and a private runtime folder, as tools/sound/measure.py has them, one game
 goes through these in turn, in its main menu with the music playing:
@@ -12,13 +12,12 @@ goes through these in turn, in its main menu with the music playing:
 - the server ended (SIGTERM) and started again at once, 11 s later, and then twice more, 3 s after
   the sound came back each time, as a server that fails.
 For each, it tells the game's lines about the device, whether the game's stream is there, how long
-the music took to be heard again, any dropout in the music, and any sample at full scale. Run it as
-root, with what measure.py needs.
+the music took to be heard again, any dropout in the music, and any sample at full scale, with N
+busy loops beside. Run it as root, with what measure.py needs.
 """
 
 import argparse
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -85,21 +84,24 @@ class Server:
             process.wait()
             self.processes.remove(process)
 
-    def end(self):
-        for process in reversed(self.processes):
-            process.send_signal(signal.SIGTERM)
-            process.wait()
+
+def parse_options():
+    """The server, the display's number, the busy loops and the game, as trial.py takes them too."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
+    parser.add_argument("--display", type=int, help="the virtual display's number")
+    parser.add_argument("--busy", type=int, default=0, help="busy loops beside")
+    parser.add_argument("game")
+    return parser.parse_args()
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--server", default="pulseaudio", choices=["pulseaudio", "pipewire"])
-    parser.add_argument("game")
-    options = parser.parse_args()
+    options = parse_options()
 
     runtime, env, log = measure.private_runtime()
     server = Server(options.server, env, log)
     display, game = None, None
+    loops = measure.busy_loops(options.busy)
     told = 0
 
     def report(case, **found):
@@ -110,7 +112,7 @@ def main():
         told = len(lines)
 
     try:
-        display = measure.start_display(env)
+        display = measure.start_display(env, options.display)
         game = measure.Game(options.game, env, log)
         time.sleep(4)
         server.start()
@@ -149,13 +151,7 @@ def main():
             time.sleep(max(0, held - 2.5))
         report("held since")
     finally:
-        if game:
-            game.end()
-        if display:
-            display.kill()
-        server.end()
-        log.close()
-        shutil.rmtree(runtime, ignore_errors=True)
+        measure.tear_down(None, display, server.processes, log, runtime, game, loops)
 
 
 if __name__ == "__main__":

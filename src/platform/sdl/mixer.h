@@ -28,7 +28,9 @@ struct Patience {
 // read stays silent. It is named on the console once, in the words that name a picture.
 //
 // Whatever the game stops (a scene's sounds, the music, all of it with the master volume) fades out
-// over a few milliseconds rather than being cut, which would be heard as a tick.
+// over a few milliseconds rather than being cut, which would be heard as a tick. The stop is
+// carried out by the mix itself, at the end of its fade, however late the device asks for it; a
+// mute closes the device only once the fade has been heard.
 //
 // The device and SDL_mixer belong to a sound thread of their own. The game's calls only leave it
 // what the game wishes for and the effects to play, so that no frame ever waits for the device,
@@ -62,9 +64,10 @@ class Mixer : public Speaker {
   static constexpr std::chrono::milliseconds steadyAfter{10000};
   static constexpr std::chrono::milliseconds longestRetry{30000};
   // How late an effect may still sound that was played while the device was opening.
-  static constexpr std::chrono::milliseconds latestEffect{250};
+  static constexpr std::chrono::milliseconds latestEffect = sdl::latestEffect;
   static constexpr std::chrono::milliseconds quitWithin{1000};
-  // How long a stop waits for its fade. A device that asks for no sound meanwhile is cut.
+  // At the end, a device that has asked for no sound for this long is closed without waiting for
+  // its fade to be heard.
   static constexpr std::chrono::milliseconds fadeWithin{250};
 
   struct Shared;

@@ -3,20 +3,18 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
-#include <sched.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "platform/core/soft_limiter.h"
+#include "platform/sdl/sound_priority.h"
 
 namespace kingfall::sdl {
 namespace {
@@ -64,19 +62,6 @@ float easedIn(int frame, int length) {
 
 }  // namespace
 
-// RealtimeKit may refuse a real-time priority, by the desktop's policy or
-// because its share of threads for the user is used up. Then the thread asks for a high one
-// instead, as SDL would have without the hint. A refusal of that too leaves it as it is, and is
-// told nowhere: the sound plays on as before.
-void raiseWhereRefused() {
-  if (sched_getscheduler(0) != SCHED_OTHER) return;
-  const auto thread = static_cast<id_t>(gettid());
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, thread);
-  if (errno != 0 || nice < 0) return;
-  SDL_LinuxSetThreadPriorityAndPolicy(thread, SDL_THREAD_PRIORITY_TIME_CRITICAL, SCHED_OTHER);
-}
-
 SoundDevice::SoundDevice() = default;
 SoundDevice::~SoundDevice() = default;
 
@@ -93,47 +78,48 @@ void SoundDevice::limitMix(void* device, Uint8* stream, int bytes) {
   if (self.limiter_) {
     const std::span samples{reinterpret_cast<float*>(stream),
                             static_cast<std::size_t>(bytes) / sizeof(float)};
-    self.fade(samples.data(), static_cast<int>(samples.size()) / self.channels_);
+    self.shape(samples.data(), static_cast<int>(samples.size()) / self.channels_);
     self.limiter_->limit(samples);
+  } else {
+    // Not faded, but halted all the same at the end of the buffer.
+    if (self.output_ == Output::muted) std::memset(stream, 0, static_cast<std::size_t>(bytes));
+    self.shape(nullptr, 0);
   }
   self.lastMixed_ = Clock::now().time_since_epoch().count();
+}
+
+void SoundDevice::become(Output next) {
+  if (next == Output::muted && output_ != Output::muted) silentFrames_ = 0;
+  output_ = next;
 }
 
 // A fade out ends with the buffer, so that what follows it, once the sounds have been stopped,
 // starts at the next buffer with no silence between. The limiter's delay carries its last frames
 // into the next buffer, faded.
-void SoundDevice::fade(float* samples, int frames) {
-  const Fade now = fade_;
-  if (now == Fade::none) return;
+void SoundDevice::shape(float* samples, int frames) {
+  const Output now = output_;
+  if (now == Output::playing) return;
   const int length = std::max(1, static_cast<int>(std::lround(fadeSeconds * rate_)));
   for (int frame = 0; frame < frames; ++frame) {
     float gain = 0;
-    if (now == Fade::out) gain = easedIn(frames - 1 - frame, std::min(length, frames));
-    if (now == Fade::in) gain = easedIn(frame, length);
+    if (now == Output::stopping) gain = easedIn(frames - 1 - frame, std::min(length, frames));
+    if (now == Output::fadingIn) gain = easedIn(frame, length);
     for (int channel = 0; channel < channels_; ++channel)
       samples[frame * channels_ + channel] *= gain;
   }
-  fade_ = now == Fade::in ? Fade::none : Fade::silent;
-}
-
-bool SoundDevice::fadeOut(std::chrono::milliseconds within) {
-  if (!limiter_) return false;
-  {
-    const SDL_AudioDeviceID id = openedId();
-    SDL_LockAudioDevice(id);
-    if (fade_ != Fade::silent) fade_ = Fade::out;
-    SDL_UnlockAudioDevice(id);
+  switch (now) {
+    case Output::stopping:
+      become(settle_ ? settle_(now) : Output::muted);
+      break;
+    case Output::fadingIn:
+      become(Output::playing);
+      break;
+    case Output::muted:
+      silentFrames_ += frames > 0 ? frames : bufferFrames;
+      break;
+    case Output::playing:
+      break;
   }
-  const auto until = Clock::now() + within;
-  while (fade_ != Fade::silent) {
-    if (Clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds{2});
-  }
-  return true;
-}
-
-void SoundDevice::soundAgain(Return how) {
-  fade_ = how == Return::fading ? Fade::in : Fade::none;
 }
 
 bool SoundDevice::openMixer() {
@@ -148,7 +134,7 @@ bool SoundDevice::openMixer() {
   channels_ = channels;
   limiter_.reset();
   if (format == AUDIO_F32SYS && channels > 0) limiter_.emplace(frequency, channels);
-  fade_ = Fade::none;
+  become(Output::playing);
   raised_ = false;
   lastMixed_ = Clock::now().time_since_epoch().count();
   Mix_SetPostMix(limitMix, this);

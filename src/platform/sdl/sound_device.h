@@ -2,21 +2,37 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "platform/core/soft_limiter.h"
 
 namespace kingfall::sdl {
 
-// On SDL's sound thread, as it first mixes: where the thread has neither a real-time priority nor a
-// high one, it asks for a high one.
-void raiseWhereRefused();
+// How late an effect may still start, as when it was played while the device was opening or held
+// up.
+inline constexpr std::chrono::milliseconds latestEffect{250};
+
+// What is heard of the mix. SDL_mixer mixes on in each of them; this is what the device makes of
+// it.
+enum class Output {
+  playing,   // all of it
+  stopping,  // fading out to the end of the next buffer, where what stops is halted
+  fadingIn,  // fading in over the start of the next buffer
+  muted,     // nothing: the mix goes on unheard
+};
 
 // The machine's sound device, which SDL_mixer plays through. Only the mixer's sound thread opens
 // and closes it. Tests stand in for it to make it fail, stall or come back.
+//
+// It holds the output's state. Each change of it is made by `become`, with the device locked: by
+// the mixer's sound thread as it gives the mixer a wish, and by SDL's as it mixes.
 class SoundDevice {
  public:
   using Clock = std::chrono::steady_clock;
+  // With the device locked, at the end of a buffer that faded out: halts what stops, starts what
+  // waits, and says what is heard from the next buffer on.
+  using Settle = std::function<Output(Output)>;
 
   SoundDevice();
   SoundDevice(const SoundDevice&) = delete;
@@ -29,6 +45,7 @@ class SoundDevice {
 
   // False when it cannot open, and then SDL's error says why. Opening can take a while. A sound
   // server that has stopped can hold up the opening or the closing for as long as it is stopped.
+  // An open device plays.
   virtual bool open();
   virtual void close();
   // From now on, neither opening nor closing calls SDL again. The call that is held up returns
@@ -36,18 +53,20 @@ class SoundDevice {
   // call it, at once, without waiting for the one that opens or closes.
   void abandon() { abandoned_ = true; }
 
-  // Fades the whole mix out over the end of the next buffer, and keeps it silent after. True once
-  // that buffer is mixed; false if the device asks for none within `within`.
-  bool fadeOut(std::chrono::milliseconds within);
-  // Lets the mix sound again: it fades in over the start of the next buffer, or comes in at once.
-  // Call it with the device locked, as with the sounds that start with it.
-  enum class Return { fading, atOnce };
-  void soundAgain(Return how);
+  // Call it before the first opening.
+  void onFaded(Settle settle) { settle_ = std::move(settle); }
+  // The one change of the output's state, with the device locked.
+  void become(Output next);
+  // Any thread may look, without the lock.
+  Output output() const { return output_; }
+  // Frames mixed since the output last became muted.
+  long silentFrames() const { return silentFrames_; }
 
   // SDL's number for the device while it is open. It is 0 while it is not, or once SDL has found
   // it gone.
   static unsigned openedId();
-  // When SDL last asked the mixer for sound. It asks every few milliseconds while the device plays.
+  // When SDL last asked the mixer for sound. It asks every few milliseconds while the device plays,
+  // and never while its sound server is held up.
   Clock::time_point lastMixed() const { return Clock::time_point{Clock::duration{lastMixed_}}; }
 
   // Frames of each buffer that the mixer fills, and about as many wait in a sound server's. Half as
@@ -60,11 +79,10 @@ class SoundDevice {
  private:
   static void limitMix(void* device, unsigned char* stream, int bytes);
   bool openMixer();
-  void fade(float* samples, int frames);
+  // Fades or silences a buffer as the output's state has it, and moves the state on.
+  void shape(float* samples, int frames);
 
   bool goOn() const { return !abandoned_; }
-
-  enum class Fade { none, out, silent, in };
 
   std::atomic<bool> abandoned_{false};
   bool tried_ = false;
@@ -72,7 +90,9 @@ class SoundDevice {
   int rate_ = 0;
   int channels_ = 0;
   bool raised_ = false;  // whether SDL's sound thread has been looked at for its priority
-  std::atomic<Fade> fade_{Fade::none};
+  Settle settle_;
+  std::atomic<Output> output_{Output::playing};
+  std::atomic<long> silentFrames_{0};
   std::atomic<Clock::rep> lastMixed_{0};
 };
 

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -22,6 +25,7 @@
 
 #include "platform/core/soft_limiter.h"
 #include "platform/records/folders.h"
+#include "platform/sdl/sound_priority.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
 
@@ -828,6 +832,241 @@ TEST(Mixer, TriesAgainWithTheDriversThatItTriedFirst) {
   unsetenv("SDL_DISKAUDIOFILE");
 }
 
+// A sound server that the test holds up as SIGSTOP would: SDL's disk driver writes into a pipe that
+// the test reads, at the device's pace, until it stops reading. Then SDL's sound thread waits in
+// its write, with no lock held, and asks the mixer for no sound until the reading goes on.
+class HeldUpServer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  HeldUpServer() {
+    EXPECT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
+    // Opened first, so that the driver's opening never waits for a reader.
+    reading_ = open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(reading_, 0);
+    // As little as a pipe holds, so that the driver is held up soon after the reading stops.
+    fcntl(reading_, F_SETPIPE_SZ, 4096);
+    driver_.emplace("disk", pipe_, SoundDriver::Pace::device);
+    reader_ = std::thread{[this] { read(); }};
+  }
+  HeldUpServer(const HeldUpServer&) = delete;
+  HeldUpServer& operator=(const HeldUpServer&) = delete;
+  ~HeldUpServer() {
+    held_ = false;
+    driver_.reset();
+    done_ = true;
+    reader_.join();
+    close(reading_);
+  }
+
+  void hold(bool held) { held_ = held; }
+
+  // The loudest sample that arrived between the two times.
+  float peakBetween(Clock::time_point from, Clock::time_point to) const {
+    const std::scoped_lock lock{mutex_};
+    float peak = 0;
+    for (const auto& [when, loudest] : arrivals_) {
+      if (when >= from && when < to) peak = std::max(peak, loudest);
+    }
+    return peak;
+  }
+
+ private:
+  void read() {
+    std::vector<float> samples(1024);
+    while (!done_) {
+      pollfd readable{.fd = reading_, .events = POLLIN, .revents = 0};
+      if (held_ || poll(&readable, 1, 5) <= 0 || (readable.revents & POLLIN) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+        continue;
+      }
+      const ssize_t bytes = ::read(reading_, samples.data(), samples.size() * sizeof(float));
+      if (bytes <= 0) continue;
+      const auto count = static_cast<std::size_t>(bytes) / sizeof(float);
+      float peak = 0;
+      for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(samples[i]));
+      const std::scoped_lock lock{mutex_};
+      arrivals_.emplace_back(Clock::now(), peak);
+    }
+  }
+
+  TemporaryFolder folder_;
+  fs::path pipe_ = folder_.path() / "server";
+  int reading_ = -1;
+  std::optional<SoundDriver> driver_;
+  std::atomic<bool> held_{false};
+  std::atomic<bool> done_{false};
+  mutable std::mutex mutex_;
+  std::vector<std::pair<Clock::time_point, float>> arrivals_;
+  std::thread reader_;
+};
+
+constexpr auto tapSound = "sounds/tapsound.wav";
+
+// What the player does, each with what sounds before it, and whether anything sounds after it.
+enum class Change { freshScene, pageOverMusic, musicOff, musicOn, mute, unmute, quit };
+enum class When { before, during, after };
+
+std::string nameOf(Change change) {
+  switch (change) {
+    case Change::freshScene:
+      return "ASceneWhoseMusicStartsAfresh";
+    case Change::pageOverMusic:
+      return "APageThatKeepsTheMusic";
+    case Change::musicOff:
+      return "MusicOff";
+    case Change::musicOn:
+      return "MusicOn";
+    case Change::mute:
+      return "Mute";
+    case Change::unmute:
+      return "Unmute";
+    case Change::quit:
+      return "Quit";
+  }
+  return "";
+}
+
+std::string nameOf(When when) {
+  switch (when) {
+    case When::before:
+      return "BeforeAStallOf";
+    case When::during:
+      return "DuringAStallOf";
+    case When::after:
+      return "AfterAStallOf";
+  }
+  return "";
+}
+
+using HeldUpCase = std::tuple<Change, When, std::chrono::milliseconds>;
+
+std::string caseName(const testing::TestParamInfo<HeldUpCase>& info) {
+  const auto& [change, when, stall] = info.param;
+  return nameOf(change) + nameOf(when) + std::to_string(stall.count()) + "ms";
+}
+
+class AHeldUpSoundServer : public testing::TestWithParam<HeldUpCase> {};
+INSTANTIATE_TEST_SUITE_P(
+    , AHeldUpSoundServer,
+    testing::Combine(testing::Values(Change::freshScene, Change::pageOverMusic, Change::musicOff,
+                                     Change::musicOn, Change::mute, Change::unmute, Change::quit),
+                     testing::Values(When::before, When::during, When::after),
+                     testing::Values(100ms, 600ms, 3000ms)),
+    caseName);
+
+// Once the server answers, what should sound is heard within 0.2 s and goes on, and what stopped
+// stays silent. Then the next music is heard, whatever was left of the stop.
+TEST_P(AHeldUpSoundServer, HearsWhatShouldSoundAndNoMoreOnceItAnswers) {
+  using Clock = HeldUpServer::Clock;
+  const Change change = std::get<0>(GetParam());
+  const When when = std::get<1>(GetParam());
+  const std::chrono::milliseconds stall = std::get<2>(GetParam());
+  HeldUpServer server;
+  std::optional<sdl::Mixer> mixer;
+  // Only the end, held up for longer than it waits, has anything to say.
+  mixer.emplace(assets(), [&](const std::string& line) {
+    if (change != Change::quit || line.find("does not answer") == std::string::npos) {
+      ADD_FAILURE() << line;
+    }
+  });
+  mixer->load(tapSound);
+  if (change != Change::musicOn) mixer->playMusic("sounds/bgmusic.wav", 0ms);
+  ASSERT_TRUE(eventually([&] { return mixer->deviceOpen(); }));
+  if (change == Change::unmute) {
+    mixer->setMasterVolume(0);
+    ASSERT_TRUE(
+        eventually([&] { return !mixer->deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
+  } else {
+    std::this_thread::sleep_for(300ms);
+    Uint16 format = 0;
+    Mix_QuerySpec(nullptr, &format, nullptr);
+    ASSERT_EQ(format, AUDIO_F32SYS);
+  }
+  const bool soundsAfter =
+      change != Change::musicOff && change != Change::mute && change != Change::quit;
+  const auto make = [&] {
+    switch (change) {
+      case Change::freshScene:
+        mixer->reset();
+        mixer->load(tapSound);
+        mixer->playMusic("sounds/bgmusic.wav", 1300ms);
+        break;
+      case Change::pageOverMusic:
+        mixer->play(tapSound);
+        break;
+      case Change::musicOff:
+        mixer->stopMusic();
+        break;
+      case Change::musicOn:
+        mixer->playMusic("sounds/bgmusic.wav", 1300ms);
+        break;
+      case Change::mute:
+        mixer->setMasterVolume(0);
+        break;
+      case Change::unmute:
+        mixer->setMasterVolume(1);
+        break;
+      case Change::quit: {
+        const auto asked = Clock::now();
+        mixer.reset();
+        EXPECT_LT(Clock::now() - asked, sdl::Mixer::quitWithin + 300ms) << "the end waited";
+        break;
+      }
+    }
+  };
+  const auto holdUp = [&](std::chrono::milliseconds length) {
+    server.hold(true);
+    std::this_thread::sleep_for(length);
+    server.hold(false);
+  };
+  Clock::time_point answered;
+  switch (when) {
+    case When::before:
+      make();
+      holdUp(stall);
+      answered = Clock::now();
+      break;
+    case When::during: {
+      // The server answers when it does, whatever the game waits for meanwhile.
+      server.hold(true);
+      std::thread answers{[&] {
+        std::this_thread::sleep_for(stall);
+        server.hold(false);
+        answered = Clock::now();
+      }};
+      std::this_thread::sleep_for(50ms);
+      make();
+      answers.join();
+      break;
+    }
+    case When::after:
+      holdUp(stall);
+      make();
+      answered = Clock::now();
+      break;
+  }
+  std::this_thread::sleep_for(800ms);
+  if (soundsAfter) {
+    for (auto from = answered + 200ms; from < answered + 800ms; from += 100ms) {
+      EXPECT_GT(server.peakBetween(from, from + 100ms), 1e-3)
+          << "silent " << std::chrono::duration<double>(from - answered).count()
+          << " s after the server answered";
+    }
+  } else {
+    EXPECT_LT(server.peakBetween(answered + 200ms, answered + 800ms), 1e-3)
+        << "what stopped sounds again";
+  }
+  if (!mixer) return;
+  // Nothing is left faded: the next music is heard.
+  mixer->setMasterVolume(1);
+  mixer->reset();
+  mixer->playMusic("sounds/bgmusic.wav", 0ms);
+  const auto asked = Clock::now();
+  std::this_thread::sleep_for(900ms);
+  EXPECT_GT(server.peakBetween(asked + 500ms, asked + 900ms), 1e-3) << "the next music is silent";
+}
+
 // How a thread that runs `set` first stands after asking where it is refused: its policy, and its
 // nice level.
 std::pair<int, int> raisedAfter(const std::function<void()>& set) {
@@ -847,6 +1086,12 @@ TEST(SoundThread, AsksForAHighPriorityOnlyWhereItHasNeitherThatNorARealTimeOne) 
   };
   // Refused: the game's own priority. It takes root's -20 here, as SDL would without the hint.
   EXPECT_EQ(raisedAfter(nice(0)), std::make_pair(SCHED_OTHER, -20));
+  // Refused by RealtimeKit, after SDL has marked the thread for it as RealtimeKit requires.
+  const auto refusedRealTime = [] {
+    const sched_param parameter{.sched_priority = 0};
+    ASSERT_EQ(sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &parameter), 0);
+  };
+  EXPECT_EQ(raisedAfter(refusedRealTime), std::make_pair(SCHED_OTHER | SCHED_RESET_ON_FORK, -20));
   // Granted a high one already, as by RealtimeKit's nice level.
   EXPECT_EQ(raisedAfter(nice(-15)), std::make_pair(SCHED_OTHER, -15));
   // Granted a real-time one.
