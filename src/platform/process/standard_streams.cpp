@@ -231,14 +231,14 @@ class Writer {
   // Queues the line, or drops it where the writer holds too much already, or is finishing. False
   // where it has finished, so that the line is the caller's to write.
   bool take(int descriptor, std::string_view line) {
-    // Its own copy of the descriptor, so that the caller may close theirs at once, and no file
-    // opened meanwhile takes its number.
-    Descriptor to{fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)};
-    if (!to) return true;
+    const std::optional<Identity> file = identityOf(descriptor);
+    if (!file) return true;
     {
       const std::lock_guard lock{mutex_};
       if (over_) return false;
       if (finishing_ || held_ + line.size() + 1 > mostHeld) return true;
+      std::shared_ptr<const Descriptor> to = copyOf(descriptor, *file);
+      if (!to) return true;
       held_ += line.size() + 1;
       lines_.push_back({std::move(to), std::string{line} + '\n'});
     }
@@ -260,9 +260,35 @@ class Writer {
 
  private:
   struct Line {
-    Descriptor to;
+    std::shared_ptr<const Descriptor> to;
     std::string whole;
   };
+
+  // Where lines wait to go, a descriptor and the file that it is open on, and the writer's own
+  // copy of it, which those lines share. With a copy of its own, the caller may close theirs at
+  // once, and no file opened meanwhile takes its number; and with one for each place, however many
+  // lines wait, the writer holds a descriptor or two, and leaves the game the rest of what it may
+  // open. The copy is closed with the last line that waits for it.
+  struct Destination {
+    int descriptor;
+    Identity file;
+    std::weak_ptr<const Descriptor> copy;
+  };
+
+  // The copy that lines to this place share; a new one where none waits. None where the process
+  // may open no more. Under the lock.
+  std::shared_ptr<const Descriptor> copyOf(int descriptor, Identity file) {
+    std::erase_if(destinations_, [](const Destination& each) { return each.copy.expired(); });
+    for (const auto& destination : destinations_) {
+      if (destination.descriptor != descriptor || destination.file != file) continue;
+      if (auto shared = destination.copy.lock()) return shared;
+    }
+    auto copy =
+        std::make_shared<const Descriptor>(fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    if (!*copy) return nullptr;
+    destinations_.push_back({descriptor, file, copy});
+    return copy;
+  }
 
   void wake() const {
     const std::uint64_t one = 1;
@@ -312,12 +338,12 @@ class Writer {
 
   void deliver(const Line& line) {
     for (const auto& relay : relays_) {
-      if (relay->relays(line.to.get())) {
+      if (relay->relays(line.to->get())) {
         relay->hand(line.whole);
         return;
       }
     }
-    writeWhole(line.to.get(), line.whole, &cutShort_);
+    writeWhole(line.to->get(), line.whole, &cutShort_);
   }
 
   const pid_t owner_ = getpid();
@@ -327,6 +353,7 @@ class Writer {
   std::optional<Identity> cutShort_;
   std::mutex mutex_;
   std::deque<Line> lines_;
+  std::vector<Destination> destinations_;
   std::size_t held_ = 0;  // bytes in lines_
   bool finishing_ = false;
   bool over_ = false;
