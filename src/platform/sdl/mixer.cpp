@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/records/folders.h"
+#include "platform/core/assets.h"
 
 namespace kingfall::sdl {
 namespace {
