@@ -52,6 +52,8 @@ TEST(WindowRun, ATapThatCameWithTheEndOfTheRunCounts) {
     SCOPED_TRACE(what);
     Playthrough game{"mainmenu"};
     sdl::Window& window = game.window();
+    // The batch holds only what this sends, whatever SDL kept from before.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     const Vec2 at = Letterbox{game.runtime().screen.content, window.pixels()}.toPixels(
         game.find("soundBtn").screen);
     for (const auto type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
