@@ -28,8 +28,9 @@ void push(SDL_Event event) {
 }
 
 // The loop fetches what came in one batch: a tap on the sound button, and then what ends the game.
-// However the run ends, the tap is acted on before it returns, and so before the game saves.
-TEST(WindowRun, ATapThatCameWithTheEndOfTheRunCounts) {
+// However the run ends, the tap is acted on before it returns, and so before the game saves. (The
+// run draws, and its name says so, since the driver never frees all that it allocates.)
+TEST(DrawingUntilTheRunEnds, ATapThatCameWithTheEndCounts) {
   struct Case {
     const char* what;
     std::function<void(Uint32 window)> end;
