@@ -26,7 +26,7 @@ struct ShotLook {
 
   Sequence trail;
   double trailShowX = 0;  // a trail shows once its ball has passed this; it moves with a tank
-  Time trailFadeAt = 1000ms;
+  Time trailFadeAt = std::chrono::milliseconds{1000};
   Steering steering = Steering::curving;
   Mirroring mirroring = Mirroring::none;
   Lift lift = Lift::onceTrailShows;  // from when `Raises::inFlight` applies

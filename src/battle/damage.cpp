@@ -3,6 +3,9 @@
 #include "progress/fields.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr double hardContact = 15;

@@ -1,6 +1,9 @@
 #include "battle/ending_sequence.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr auto victoryYell = "sounds/victory_yell.wav";

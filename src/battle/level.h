@@ -17,10 +17,10 @@ struct Opening {
   enum class End { afterTitle, withPan };
   enum class Early { nothing, pauseButton, controls };
 
-  Time titleAt = 100ms;
-  Time titleFadeStep = 70ms;
-  Time titleFadeOutAt = 3200ms;  // after `titleAt`
-  Time panAt = 5ms;
+  Time titleAt = std::chrono::milliseconds{100};
+  Time titleFadeStep = std::chrono::milliseconds{70};
+  Time titleFadeOutAt = std::chrono::milliseconds{3200};  // after `titleAt`
+  Time panAt = std::chrono::milliseconds{5};
   double panStep = 20;
   Early atPanEnd = Early::nothing;  // what the player gets ahead of the rest
   End end = End::afterTitle;

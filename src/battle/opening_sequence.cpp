@@ -2,6 +2,8 @@
 
 namespace kingfall {
 
+using namespace std::chrono_literals;
+
 OpeningSequence::OpeningSequence(Stage& stage, const Level& level, Panels& panels, Events events)
     : stage_(stage),
       opening_(level.opening),

@@ -4,6 +4,9 @@
 #include <cmath>
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr Size popupSize{72, 18};

@@ -4,6 +4,9 @@
 #include <set>
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr PerSide<Prop> ballsProp{Prop::homeBalls, Prop::enemyBalls};

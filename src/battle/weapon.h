@@ -31,7 +31,7 @@ struct Barrel {
   std::optional<Vec2> flash;
   Time delay{};
   ForceRule force;
-  Time trailFadePeriod = 10ms;
+  Time trailFadePeriod = std::chrono::milliseconds{10};
   PropList alsoRaises;  // when this ball leaves
 };
 

@@ -6,6 +6,9 @@
 #include "progress/scene_names.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr Size cornerButtonSize{52, 48};

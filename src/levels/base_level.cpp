@@ -6,6 +6,9 @@
 #include "progress/campaign.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr Vec2 mirrored{-1, 1};

@@ -4,6 +4,8 @@
 
 namespace kingfall {
 
+using namespace std::chrono_literals;
+
 void syncAudioSettings(const Record& data, GameState& gamestate) {
   const auto copy = [&](const char* name, bool& setting) {
     if (data.get(name) == 0) setting = false;

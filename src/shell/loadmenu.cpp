@@ -6,6 +6,8 @@
 
 namespace kingfall {
 
+using namespace std::chrono_literals;
+
 LoadMenu::LoadMenu(Stage& stage) {
   Image& splash = stage.view.add({.path = "images/splashscreen.png",
                                   .size = {480, 320},

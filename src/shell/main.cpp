@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/core/assets.h"
 #include "platform/core/picture_list.h"
 #include "platform/process/ending_signals.h"
 #include "platform/process/leaving.h"

@@ -6,6 +6,8 @@
 
 namespace kingfall {
 
+using namespace std::chrono_literals;
+
 Route reloadRoute(const std::string& previousScene, const GameState& gamestate) {
   if (const CampaignLevel* level = findCampaignLevel(previousScene)) {
     if (gamestate.restart == true) return {previousScene};

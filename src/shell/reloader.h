@@ -10,7 +10,7 @@ namespace kingfall {
 
 struct Route {
   std::string scene;
-  Time fade = 500ms;
+  Time fade = std::chrono::milliseconds{500};
 };
 
 // Where the reloader leads after `previousScene`: the main menu, if nowhere else.

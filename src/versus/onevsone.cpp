@@ -5,6 +5,9 @@
 #include "progress/fields.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 class VersusResults : public Results {

@@ -11,6 +11,9 @@
 #include "support/playthrough.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 using testing::ElementsAre;

@@ -1,6 +1,9 @@
 #include "support/marksman.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 double hullX(const Playthrough& game) {

@@ -2,6 +2,9 @@
 #include "support/marksman.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 using testing::ElementsAre;

@@ -9,6 +9,9 @@
 #include "support/saved_game.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 class EveryLevel : public testing::TestWithParam<std::string> {};

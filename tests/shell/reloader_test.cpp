@@ -3,6 +3,9 @@
 #include "support/playthrough.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 TEST(Reloader, RoutesByWhereThePlayerCameFrom) {

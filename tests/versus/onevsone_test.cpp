@@ -1,10 +1,13 @@
-#include "platform/records/folders.h"
+#include "platform/core/assets.h"
 #include "shell/config.h"
 #include "support/devices.h"
 #include "support/marksman.h"
 #include "support/pictures.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 using enum Touch::Phase;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "levels/campaign_battle.h"
-#include "platform/records/folders.h"
+#include "platform/core/assets.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/mixer.h"
 #include "shell/config.h"
@@ -13,6 +13,9 @@
 #include "support/saved_game.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 sdl::SurfaceHandle loadImage(const std::filesystem::path& file) {

@@ -1,7 +1,7 @@
 #include <SDL_image.h>
 
+#include "platform/core/assets.h"
 #include "platform/core/sprite.h"
-#include "platform/records/folders.h"
 #include "platform/sdl/handles.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"

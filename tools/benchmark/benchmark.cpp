@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/assets.h"
 #include "platform/core/picture_list.h"
-#include "platform/records/folders.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/rasteriser_threads.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/records/folders.h"
+#include "platform/core/assets.h"
 #include "shell/config.h"
 
 namespace kingfall {

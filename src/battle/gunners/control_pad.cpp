@@ -1,6 +1,9 @@
 #include "battle/gunners/control_pad.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr Time tiltPeriod = 50ms;

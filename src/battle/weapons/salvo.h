@@ -4,7 +4,7 @@
 
 namespace kingfall {
 
-constexpr Time salvoInterval = 250ms;
+constexpr Time salvoInterval = std::chrono::milliseconds{250};
 
 // The single-shot gun, firing `count` balls one after another behind one flash.
 inline Gun salvo(Gun gun, int count) {

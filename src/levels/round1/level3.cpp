@@ -2,6 +2,8 @@
 
 namespace kingfall::round1 {
 
+using namespace std::chrono_literals;
+
 Level level3() {
   Level level = salvoLevel("level3", 2);
   level.power = {.powerFactor = 6.8, .leverGain = 12};

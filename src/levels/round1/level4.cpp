@@ -2,6 +2,8 @@
 
 namespace kingfall::round1 {
 
+using namespace std::chrono_literals;
+
 Level level4() {
   Level level = salvoLevel("level4", 2);
   level.opening.titleFadeStep = 75ms;

@@ -2,6 +2,8 @@
 
 namespace kingfall::round1 {
 
+using namespace std::chrono_literals;
+
 Level level5() {
   Level level = salvoLevel("level5", 3);
   level.opening.titleFadeStep = 75ms;

@@ -4,6 +4,9 @@
 #include "battle/weapons/single_shot.h"
 
 namespace kingfall::round1 {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 using enum Prop;

@@ -3,6 +3,9 @@
 #include "battle/weapons/volley.h"
 
 namespace kingfall::round2 {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 using enum Prop;

@@ -2,6 +2,8 @@
 
 namespace kingfall::round2 {
 
+using namespace std::chrono_literals;
+
 Level level3() {
   Level level = tripleVolleyLevel("second_level3");
   level.power = {.powerFactor = 6.7, .leverGain = 12.8};

@@ -2,6 +2,8 @@
 
 namespace kingfall::round2 {
 
+using namespace std::chrono_literals;
+
 Level level5() {
   Level level = quadVolleyLevel("second_level5");
   level.power = {.powerFactor = 7, .leverGain = 12};

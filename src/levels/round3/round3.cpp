@@ -4,6 +4,9 @@
 #include "battle/weapons/double_barrel.h"
 
 namespace kingfall::round3 {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 using enum Prop;

@@ -2,6 +2,8 @@
 
 namespace kingfall::round3 {
 
+using namespace std::chrono_literals;
+
 Level level1() {
   Level level = twinStackLevel("third_level1");
   level.opening.introPages = introPages("images3/");

@@ -2,6 +2,8 @@
 
 namespace kingfall::round3 {
 
+using namespace std::chrono_literals;
+
 Level level2() {
   Level level = twinStackLevel("third_level2");
   level.opening.atPanEnd = Opening::Early::controls;

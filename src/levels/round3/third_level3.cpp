@@ -2,6 +2,8 @@
 
 namespace kingfall::round3 {
 
+using namespace std::chrono_literals;
+
 Level level3() {
   Level level = tripleStackLevel("third_level3");
   level.field.parallax.from = 100ms;

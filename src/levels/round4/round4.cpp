@@ -4,6 +4,9 @@
 #include "battle/weapons/turret.h"
 
 namespace kingfall::round4 {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 using enum Prop;

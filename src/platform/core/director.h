@@ -24,7 +24,7 @@ class Director {
   // Enters the first scene, with no effect.
   void start(const std::string& name) { enter(name); }
   // Fades out, enters the scene halfway through, and fades in. The first request wins.
-  void goTo(const std::string& name, Time fade = 500ms);
+  void goTo(const std::string& name, Time fade = std::chrono::milliseconds{500});
 
   void frame(std::span<const Touch> touches);
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/records/folders.h"
+#include "platform/core/assets.h"
 
 namespace kingfall {
 

@@ -18,4 +18,8 @@ void Runtime::frame() {
   touches_.clear();
 }
 
+void Runtime::playWaitingTouches() {
+  if (!touches_.empty()) frame();
+}
+
 }  // namespace kingfall

@@ -38,6 +38,9 @@ class Runtime {
   // Queues a touch for the next frame.
   void touch(const Touch& touch) { touches_.push_back(touch); }
   void frame();
+  // Plays one frame more where touches wait for one: for as the game ends, so that a touch that
+  // came before the end is acted on before the record saves, as a tap sent with a close request.
+  void playWaitingTouches();
 
   const ScreenConfig screen;
   const Console console;

@@ -13,17 +13,16 @@
 #include "platform/process/leaving.h"
 
 namespace kingfall {
-namespace {
 
-// Opened only to be known by, which needs no permission on the folder itself.
 Descriptor openFolder(const std::filesystem::path& folder) {
   return Descriptor{open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
 }
 
-// A folder stays the same one when it is renamed, but one made again in its place is another.
 bool isSameFolder(const Descriptor& held, const std::filesystem::path& folder) {
   return held && isSameFile(held.get(), openFolder(folder).get());
 }
+
+namespace {
 
 // Unlike a lock by fcntl, flock's outlasts the closing of other descriptors of the file, such as
 // those that sync the folder. Its error, if it could not be had.
@@ -70,45 +69,6 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
 FolderLock::~FolderLock() {
   forget(itself_.get());
   forget(file_.get());
-}
-
-SaveFolder::SaveFolder(const std::filesystem::path& folder, const FolderLock* locked)
-    : path_(folder),
-      first_(locked
-                 ? Descriptor{locked->folder() ? fcntl(locked->folder().get(), F_DUPFD_CLOEXEC, 0)
-                                               : -1}
-                 : openFolder(folder)) {}
-
-std::optional<std::string> SaveFolder::whyNotOurs() {
-  if (isSameFolder(ours(), path_)) return std::nullopt;
-  // The first, put back, is ours again: it was locked all along, where it was locked at all. What
-  // was saved in the one that stood in for it is in the record too, and goes into the first with
-  // the next save. Nothing more is saved in that one, so it is let go; but it is known again,
-  // should it come back in its turn.
-  if (isSameFolder(first_, path_)) {
-    if (taken_) {
-      letGo_ = Descriptor{fcntl(taken_->folder().get(), F_DUPFD_CLOEXEC, 0)};
-      letGoWas_ = takenIs_;
-    }
-    taken_.reset();
-    return std::nullopt;
-  }
-  taken_.reset();
-  taken_.emplace(path_);
-  takenIs_ = isSameFolder(letGo_, path_) ? letGoWas_ : ++numbered_;
-  const std::string replaced =
-      "the save folder " + path_.string() + " was deleted or replaced, and ";
-  if (taken_->heldElsewhere()) {
-    taken_.reset();
-    return replaced + "another copy of the game saves there now";
-  }
-  if (!taken_->cannotLock().empty()) {
-    std::string why = replaced + "in the one in its place " + taken_->cannotLock() +
-                      ", to keep another copy of the game from saving there too";
-    taken_.reset();
-    return why;
-  }
-  return std::nullopt;
 }
 
 }  // namespace kingfall

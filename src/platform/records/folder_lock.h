@@ -1,12 +1,17 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/process/descriptor.h"
 
 namespace kingfall {
+
+// Opened only to be known by, which needs no permission on the folder itself; none where it could
+// not be opened.
+Descriptor openFolder(const std::filesystem::path& folder);
+// A folder stays the same one when it is renamed, but one made again in its place is another.
+bool isSameFolder(const Descriptor& held, const std::filesystem::path& folder);
 
 // Keeps a second copy of the game off a folder while this one uses it, so that the two do not save
 // over each other. The kernel lets go of it when the process ends, however it ends, so a copy that
@@ -40,45 +45,6 @@ class FolderLock {
   Descriptor file_;
   bool heldElsewhere_ = false;
   std::string cannotLock_;
-};
-
-// The folder that the saves of this copy go into, which no other copy may save into meanwhile: one
-// folder at a time is ours, the one that is checked at the path, saved into and locked. At first it
-// is `locked`, the one that this process locked as it started; without it, the one at the path as
-// this is made. Should it be deleted, moved away or replaced, the folder in its place is locked
-// here, unless another copy holds it already, and is ours from then on, found by the lock's
-// descriptor and not by its path. Should the first come back to the path, it is ours again, and the
-// one that took its place is let go; should that one come back in its turn, it is ours again too.
-class SaveFolder {
- public:
-  explicit SaveFolder(const std::filesystem::path& folder, const FolderLock* locked = nullptr);
-  SaveFolder(SaveFolder&& other) noexcept = default;
-  SaveFolder(const SaveFolder&) = delete;
-  SaveFolder& operator=(const SaveFolder&) = delete;
-  SaveFolder& operator=(SaveFolder&&) = delete;
-  ~SaveFolder() = default;
-
-  // Makes the folder now at the path ours, where a save may go into it; or says why a save may not,
-  // as where another copy holds it.
-  std::optional<std::string> whyNotOurs();
-  // The folder that is ours: held open, so that a save goes into it whatever has taken its place at
-  // the path meanwhile; -1 where it could not be opened.
-  int descriptor() const { return ours().get(); }
-  // Which of the folders that have been ours it is: 0 for the first, and for each one that took its
-  // place, a number that no other folder has had.
-  unsigned which() const { return taken_ ? takenIs_ : 0; }
-
- private:
-  const Descriptor& ours() const { return taken_ ? taken_->folder() : first_; }
-
-  std::filesystem::path path_;
-  Descriptor first_;  // kept open, so that no folder made later can have its number
-  std::optional<FolderLock> taken_;
-  unsigned takenIs_ = 0;   // which one that is
-  unsigned numbered_ = 0;  // how many folders have been given a number
-  // The one that was let go as the first came back, by which to know it should it come back too.
-  Descriptor letGo_;
-  unsigned letGoWas_ = 0;
 };
 
 }  // namespace kingfall

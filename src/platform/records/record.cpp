@@ -8,6 +8,8 @@
 
 namespace kingfall {
 
+using namespace std::chrono_literals;
+
 // Writes what it is handed, one save at a time. A save handed over while another is being written
 // takes the place of any that still waits, since it holds the newer fields; for the same reason
 // only the outcome of the latest save handed over is told.

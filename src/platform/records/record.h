@@ -51,7 +51,7 @@ class Record {
   // How many failures running it takes before the player is told: the first try and two more.
   static constexpr int failuresTold = 3;
   // How long a save may wait for the disk before the player is told, as the record advances.
-  static constexpr Time stallTold = 10s;
+  static constexpr Time stallTold = std::chrono::seconds{10};
 
   explicit Record(SaveFile file, Writing writing = Writing::inTheCall, PlayerNotice notice = {});
   Record(const Record&) = delete;

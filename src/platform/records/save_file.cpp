@@ -326,17 +326,7 @@ SaveOutcome SaveFile::refuse(std::string why) {
   refusedBecause_ = std::move(why);
   // A folder locked in the place of this one's is another copy's to start in.
   folder_.reset();
-  inFirst_ = Own{};
-  inOther_ = Own{};
   return {SaveOutcome::Kind::refused, *refusedBecause_};
-}
-
-SaveFile::Own& SaveFile::own() {
-  const unsigned which = folder_ ? folder_->which() : 0;
-  if (which == 0) return inFirst_;
-  // A folder that takes the place of another is new to this, whatever this saved in it before.
-  if (inOther_.folder != which) inOther_ = Own{which};
-  return inOther_;
 }
 
 std::optional<std::string> SaveFile::whyNotOurs(const Descriptor& there, const Own& last) const {

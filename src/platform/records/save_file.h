@@ -11,6 +11,7 @@
 #include "platform/process/console.h"
 #include "platform/process/descriptor.h"
 #include "platform/records/folder_lock.h"
+#include "platform/records/save_folder.h"
 
 namespace kingfall {
 
@@ -71,8 +72,8 @@ class SaveFile {
   };
   // The file at the path that this read or wrote last in one of the folders that have been ours,
   // kept open so that no file made after it is gone can be taken for it; none if there was none.
+  // The save folder keeps one with each folder.
   struct Own {
-    unsigned folder = 0;  // which one, as SaveFolder counts them
     Descriptor file{};
     std::optional<Likeness> was{};
   };
@@ -80,7 +81,7 @@ class SaveFile {
   // The record in the folder that is ours now.
   Place record() const;
   // What this last read or wrote in the folder that is ours now.
-  Own& own();
+  Own& own() { return folder_->kept(); }
   SaveOutcome refuse(std::string why);
   // Where the damaged file is kept, if one was there.
   std::optional<std::filesystem::path> putAside(const std::string& why);
@@ -94,13 +95,10 @@ class SaveFile {
   bool isAsItWas(const Own& last) const;
 
   std::optional<std::filesystem::path> path_;
-  std::optional<SaveFolder> folder_;  // where there is a path
+  std::optional<SaveFolder<Own>> folder_;  // where there is a path
   Console console_;
   std::optional<std::string> asideBecause_;  // the file in place is still to be put aside
   std::optional<SetAside> setAsideOnReading_;
-  // The first folder's is kept while another stands in for it, since it may be put back.
-  Own inFirst_;
-  Own inOther_;  // in the one that stands in for it, if any
   std::optional<std::string> refusedBecause_;
   bool failing_ = false;
 };

@@ -17,8 +17,12 @@ class Events {
   Events(SDL_Window& window, Runtime& runtime);
 
   // Passes on all that has happened. Returns false when the game is to end: its window has been
-  // asked to close, or SDL has been asked to quit.
+  // asked to close, or SDL has been asked to quit. What came before that is passed on, and what
+  // came after it is left.
   bool dispatch();
+  // Passes on what SDL has fetched from the display already, up to any end as above, without
+  // asking the display for more: for once the connection to it has broken.
+  void dispatchFetched();
   // While held, as when a box covers the game, the pointer touches nothing, and a touch that was
   // down is cancelled.
   void hold(bool held);
@@ -32,6 +36,8 @@ class Events {
   // A finger's id, or none for the mouse.
   using Source = std::optional<SDL_FingerID>;
 
+  // False for an event that ends the game.
+  bool pass(const SDL_Event& event);
   void onMouse(Touch::Phase phase, int x, int y);
   void onPointer(Source source, Touch::Phase phase, Vec2 fraction);
   void onBackground();

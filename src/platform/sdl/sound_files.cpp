@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/records/folders.h"
+#include "platform/core/assets.h"
 
 namespace kingfall::sdl {
 namespace {

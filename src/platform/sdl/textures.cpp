@@ -12,8 +12,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/core/assets.h"
 #include "platform/core/picture_list.h"
-#include "platform/records/folders.h"
 
 namespace kingfall::sdl {
 

@@ -44,6 +44,8 @@ struct Loss {
   std::function<void()> act;
   std::atomic<bool> elsewhere{false};  // found by another thread
   std::thread::id runner;              // the thread that runs the window, which acts on the loss
+  // While the window runs: acts first on the touches that came before the loss.
+  std::function<void()> lastTouches;
 };
 
 // Xlib's own says on standard error that the connection broke, and ends the process there, before
@@ -61,6 +63,7 @@ int quietly(Display* /*display*/) {
 void onBrokenConnection(Display* /*display*/, void* data) {
   Loss& loss = *static_cast<Loss*>(data);
   if (std::this_thread::get_id() == loss.runner) {
+    if (loss.lastTouches) loss.lastTouches();
     if (loss.act) loss.act();
     leave(endingWith(EXIT_FAILURE));
   }
@@ -244,9 +247,20 @@ void Window::run(Runtime& runtime) {
 
   parts_->running = true;
   parts_->runStarted = Clock::now();
+  // However the run ends, each touch that came before its end is acted on by a frame before the
+  // game goes on to save: a tap sent with a close request, or just before a signal or the loss of
+  // the display, counts as the player meant it.
+  parts_->loss.lastTouches = [this, &runtime] {
+    if (parts_->events) parts_->events->dispatchFetched();
+    runtime.playWaitingTouches();
+  };
   auto due = Clock::now();
-  while (kingfall::endingSignal() == 0 && takeEvents(runtime)) {
-    if (parts_->loss.elsewhere && parts_->loss.act) parts_->loss.act();
+  // The events go first, so that those that came with a signal are passed on too.
+  while (takeEvents(runtime) && kingfall::endingSignal() == 0) {
+    if (parts_->loss.elsewhere && parts_->loss.act) {
+      runtime.playWaitingTouches();
+      parts_->loss.act();
+    }
     // The game holds still under a box, as under the pause panel, and goes on from where it was.
     if (boxShown()) {
       showFrame(runtime);
@@ -260,6 +274,8 @@ void Window::run(Runtime& runtime) {
     showFrame(runtime);
     std::this_thread::sleep_until(due);
   }
+  runtime.playWaitingTouches();
+  parts_->loss.lastTouches = {};
   parts_->running = false;
   parts_->box.reset();
   parts_->toTell.clear();

@@ -1,6 +1,9 @@
 #include "support/playthrough.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 TEST(Director, EntersTheNewSceneHalfwayThroughTheFade) {

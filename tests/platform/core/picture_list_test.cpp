@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/records/folders.h"
+#include "platform/core/assets.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
 #include "support/pictures.h"

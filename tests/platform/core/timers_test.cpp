@@ -6,6 +6,9 @@
 #include "platform/core/sprite.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 using testing::ElementsAre;

@@ -5,12 +5,15 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/descriptor.h"
 #include "support/child_process.h"
 
 namespace kingfall {
@@ -157,6 +161,73 @@ TEST(StandardStreams, ThatWaitHoldUpOnlyTheWriterAndLinesAreDroppedWhole) {
     if (got != "the last line")
       faults += "the line after the middle is " + got.substr(0, 80) + "; ";
     if (std::getline(lines, got)) faults += "a line more: " + got.substr(0, 80) + "; ";
+    return faults;
+  });
+  EXPECT_EQ(said, "");
+}
+
+// Lines that wait for a writer held up hold a descriptor for each place that they go to, not one
+// each: under the usual limit of 1,024 open files, thousands of them once left the game unable to
+// open any file at all, and were dropped. Once the writer moves again, every one comes whole and in
+// order. Here a socket that the test reads only later holds the writer up, and the lines wait for
+// it to go to a regular file.
+TEST(StandardStreams, ThatWaitLeaveTheGameItsFilesAndLoseNoLine) {
+  const auto said = inChildProcess(std::nullopt, [] {
+    alarm(20);  // a writer that waits ends the child, with its status
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t>(1024, limit.rlim_max);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string{"no limit"};
+    settleStandardStreams();
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return std::string{"no socket"};
+    const int small = 4096;
+    setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    const Descriptor file{memfd_create("console", MFD_CLOEXEC)};
+    if (!file) return std::string{"no file"};
+    // Far more than the socket holds, so that its write waits for the reader.
+    writeLine(ends[0], std::string(200000, 'y'));
+    constexpr int waiting = 5000;
+    std::string expected;
+    for (int line = 0; line < waiting; ++line) {
+      const std::string text = "line " + std::to_string(line);
+      writeLine(file.get(), text);
+      expected += text + '\n';
+    }
+
+    std::string faults;
+    std::vector<Descriptor> files;
+    for (int count = 0; count < 200; ++count) {
+      files.emplace_back(open("/dev/null", O_RDONLY | O_CLOEXEC));
+      if (!files.back()) {
+        faults += "only " + std::to_string(count) + " files could be opened; ";
+        break;
+      }
+    }
+    files.clear();
+
+    // The writer moves again.
+    char buffer[1 << 16];
+    pollfd ready{.fd = ends[1], .events = POLLIN, .revents = 0};
+    while (poll(&ready, 1, 1000) == 1 && ::read(ends[1], buffer, sizeof buffer) > 0) {
+    }
+    writeLine(file.get(), "the last line");
+    expected += "the last line\n";
+    std::string read;
+    for (int tries = 0; tries < 500 && !read.ends_with("the last line\n"); ++tries) {
+      usleep(10000);
+      read.clear();
+      for (ssize_t count; (count = pread(file.get(), buffer, sizeof buffer,
+                                         static_cast<off_t>(read.size()))) > 0;) {
+        read.append(buffer, static_cast<std::size_t>(count));
+      }
+    }
+    if (read != expected) {
+      const auto at = std::mismatch(read.begin(), read.end(), expected.begin(), expected.end());
+      const auto from = static_cast<std::size_t>(at.first - read.begin());
+      faults += "the lines differ after " + std::to_string(from) + " bytes of " +
+                std::to_string(expected.size()) + ": " + read.substr(from, 40);
+    }
     return faults;
   });
   EXPECT_EQ(said, "");

@@ -25,6 +25,9 @@
 #include "support/patience.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 namespace fs = std::filesystem;

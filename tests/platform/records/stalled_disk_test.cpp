@@ -13,6 +13,9 @@
 #include "support/patience.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -23,13 +23,16 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/core/assets.h"
 #include "platform/core/soft_limiter.h"
-#include "platform/records/folders.h"
 #include "platform/sdl/sound_priority.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
 
 namespace kingfall {
+
+using namespace std::chrono_literals;
+
 namespace {
 
 namespace fs = std::filesystem;

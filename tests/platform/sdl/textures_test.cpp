@@ -7,8 +7,8 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/core/assets.h"
 #include "platform/core/picture_list.h"
-#include "platform/records/folders.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/textures.h"
 #include "playtest/temporary_folder.h"
