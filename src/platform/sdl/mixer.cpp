@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/process/descriptor.h"
 #include "platform/records/folders.h"
+#include "platform/sdl/handles.h"
 
 namespace kingfall::sdl {
 namespace {
@@ -118,6 +120,8 @@ struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
 
   // The file, or an empty path when it cannot be played.
   std::filesystem::path readableFile(const std::string& path);
+  // A stream that reads the file, or none, said, where it cannot be opened.
+  SDL_RWops* openSound(const std::string& path, const std::filesystem::path& file);
   void sayOnce(const std::string& path, const std::string& why);
   void say(const std::string& line);
 
@@ -344,7 +348,9 @@ void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
   if (!opened) {
     state = {Phase::closed, Clock::now() + retryAfter};
     if (outage == Outage::none || outage == Outage::recovering) {
-      say("No sound device, so the game is silent: " + std::string{SDL_GetError()});
+      // Whatever the sound server's library says, where it could open nothing.
+      say("No sound device, so the game is silent: " +
+          shortOfDescriptors().value_or(SDL_GetError()));
       outage = outage == Outage::none ? Outage::silent : Outage::lost;
     }
     changed.notify_all();
@@ -475,10 +481,9 @@ void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
     music.reset();
     musicPath = given.music;
     const std::filesystem::path file = musicPath.empty() ? "" : readableFile(musicPath);
-    if (!file.empty()) {
-      SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
-      music = {source ? Mix_LoadMUS_RW(source, 1) : nullptr, Mix_FreeMusic};
-      if (!music) sayOnce(musicPath, noSound);
+    if (SDL_RWops* source = file.empty() ? nullptr : openSound(musicPath, file)) {
+      music = {Mix_LoadMUS_RW(source, 1), Mix_FreeMusic};
+      if (!music) sayOnce(musicPath, shortOfDescriptors().value_or(noSound));
     }
   }
 
@@ -538,10 +543,18 @@ void Mixer::Shared::loadChunk(const std::string& path) {
     return;
   }
   // The mixer does not always close a file that it fails to read, so the file stays ours.
-  SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
+  SDL_RWops* source = openSound(path, file);
   chunks[path] = {source ? Mix_LoadWAV_RW(source, 0) : nullptr, Mix_FreeChunk};
-  if (source) SDL_RWclose(source);
-  if (!chunks[path]) sayOnce(path, noSound);
+  if (!source) return;
+  SDL_RWclose(source);
+  if (!chunks[path]) sayOnce(path, shortOfDescriptors().value_or(noSound));
+}
+
+SDL_RWops* Mixer::Shared::openSound(const std::string& path, const std::filesystem::path& file) {
+  int error = 0;
+  SDL_RWops* source = openToRead(file, error);
+  if (!source) sayOnce(path, "it is " + whyUnreachable(error));
+  return source;
 }
 
 void Mixer::Shared::playChunk(const std::string& path) {
