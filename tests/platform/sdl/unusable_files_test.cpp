@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -46,10 +47,26 @@ constexpr std::array<Said, 4> causes{{
       "it holds no sound that the game can play"}},
 }};
 
-const char* nameOf(Cause cause) {
-  constexpr std::array names{"missing", "denied", "too many open files", "not of its kind"};
-  return names.at(static_cast<std::size_t>(cause));
+// Sanitizers that look up an object's type as it is used need a pipe to do so, and cannot run
+// where every descriptor is taken.
+bool typesCheckedAsUsed() {
+  return dlsym(RTLD_DEFAULT, "__ubsan_handle_dynamic_type_cache_miss") != nullptr;
 }
+
+class UnusableFiles : public testing::TestWithParam<Said> {
+ protected:
+  void SetUp() override {
+    if (GetParam().cause == Cause::tooManyOpen && typesCheckedAsUsed()) {
+      GTEST_SKIP() << "the sanitizer's type checks need descriptors of their own";
+    }
+  }
+};
+
+std::string nameOf(const testing::TestParamInfo<Said>& cause) {
+  constexpr std::array names{"Missing", "Denied", "TooManyOpen", "NotOfItsKind"};
+  return names.at(static_cast<std::size_t>(cause.param.cause));
+}
+INSTANTIATE_TEST_SUITE_P(, UnusableFiles, testing::ValuesIn(causes), nameOf);
 
 // Every descriptor taken, where too many files are to be open, until it goes.
 using Starving = std::optional<EveryDescriptorTaken>;
@@ -71,26 +88,25 @@ std::optional<std::string> saidOf(Cause cause, const std::string& name, const Us
   });
 }
 
-TEST(UnusableFiles, AreFontsNamedWithTheirTrueCause) {
-  for (const auto& [cause, words] : causes) {
-    const auto said = saidOf(cause, "font.ttf", [](const fs::path& file, const auto& starve) {
-      const sdl::SystemFont font{file};
-      Starving taken;
-      starve(taken);
-      try {
-        font.measure("Kingfall", 20);
-      } catch (const std::runtime_error& error) {
-        return std::string{error.what()};
-      }
-      return std::string{"it was opened"};
-    });
-    if (!said) continue;  // no plain user to be
-    EXPECT_THAT(*said, AllOf(HasSubstr("Cannot open font "),
-                             HasSubstr("font.ttf: " + std::string{words[0]})))
-        << nameOf(cause);
-  }
+TEST_P(UnusableFiles, AreFontsNamedWithTheirTrueCause) {
+  const auto& [cause, words] = GetParam();
+  const auto said = saidOf(cause, "font.ttf", [](const fs::path& file, const auto& starve) {
+    const sdl::SystemFont font{file};
+    Starving taken;
+    starve(taken);
+    try {
+      font.measure("Kingfall", 20);
+    } catch (const std::runtime_error& error) {
+      return std::string{error.what()};
+    }
+    return std::string{"it was opened"};
+  });
+  if (!said) GTEST_SKIP() << "cannot become a plain user";
+  EXPECT_THAT(*said, AllOf(HasSubstr("Cannot open font "),
+                           HasSubstr("font.ttf: " + std::string{words[0]})));
+  if (cause != Cause::tooManyOpen) return;
   // Nor can the font be looked for then.
-  const auto said = inChildProcess(std::nullopt, [] {
+  const auto looked = inChildProcess(std::nullopt, [] {
     const EveryDescriptorTaken taken;
     try {
       const sdl::SystemFont font;
@@ -100,21 +116,21 @@ TEST(UnusableFiles, AreFontsNamedWithTheirTrueCause) {
     }
     return std::string{"it was found and opened"};
   });
-  EXPECT_THAT(said, testing::Optional(HasSubstr("Too many open files")));
+  EXPECT_THAT(looked, testing::Optional(HasSubstr("Too many open files")));
 }
 
-TEST(UnusableFiles, ArePicturesNamedWithTheirTrueCause) {
-  for (const auto& [cause, words] : causes) {
-    const auto said = saidOf(cause, "picture.png", [](const fs::path& file, const auto& starve) {
-      Starving taken;
-      starve(taken);
-      return sdl::decodePicture(file).fault;
-    });
-    if (!said) continue;
-    EXPECT_THAT(*said, HasSubstr("picture.png" + std::string{words[1]})) << nameOf(cause);
-  }
+TEST_P(UnusableFiles, ArePicturesNamedWithTheirTrueCause) {
+  const auto& [cause, words] = GetParam();
+  const auto said = saidOf(cause, "picture.png", [](const fs::path& file, const auto& starve) {
+    Starving taken;
+    starve(taken);
+    return sdl::decodePicture(file).fault;
+  });
+  if (!said) GTEST_SKIP() << "cannot become a plain user";
+  EXPECT_THAT(*said, HasSubstr("picture.png" + std::string{words[1]}));
+  if (cause != Cause::tooManyOpen) return;
   // The check at the start blames no picture, nor their build, for it.
-  const auto said = inChildProcess(std::nullopt, [] {
+  const auto checked = inChildProcess(std::nullopt, [] {
     const TemporaryFolder assets;
     std::ofstream{assets.path() / pictureListName} << "picture.png\n";
     std::ofstream{assets.path() / "picture.png"} << "no such thing";
@@ -126,43 +142,41 @@ TEST(UnusableFiles, ArePicturesNamedWithTheirTrueCause) {
     }
     return std::string{"they were checked"};
   });
-  EXPECT_THAT(said, testing::Optional(AllOf(HasSubstr("Cannot check the pictures in"),
-                                            HasSubstr("Too many open files"))));
+  EXPECT_THAT(checked, testing::Optional(AllOf(HasSubstr("Cannot check the pictures in"),
+                                               HasSubstr("Too many open files"))));
 }
 
 // Played through a device that writes to nothing, so that the mixer opens and decodes them.
-TEST(UnusableFiles, AreSoundsNamedWithTheirTrueCause) {
-  for (const auto& [cause, words] : causes) {
-    const auto said = saidOf(cause, "sound.wav", [](const fs::path& file, const auto& starve) {
-      setenv("SDL_AUDIODRIVER", "disk", 1);
-      setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-      setenv("SDL_DISKAUDIODELAY", "1", 1);
-      std::mutex mutex;
-      std::vector<std::string> lines;
-      sdl::Mixer mixer{file.parent_path(), [&](const std::string& line) {
-                         const std::scoped_lock lock{mutex};
-                         lines.push_back(line);
-                       }};
-      if (!eventually([&] { return mixer.deviceOpen(); })) return std::string{"no device"};
-      {
-        const std::scoped_lock lock{mutex};
-        if (!lines.empty()) return "before any sound: " + lines.front();
-      }
-      Starving taken;
-      starve(taken);
-      mixer.load("sound.wav");
-      eventually([&] {
-        const std::scoped_lock lock{mutex};
-        return !lines.empty();
-      });
+TEST_P(UnusableFiles, AreSoundsNamedWithTheirTrueCause) {
+  const auto& [cause, words] = GetParam();
+  const auto said = saidOf(cause, "sound.wav", [](const fs::path& file, const auto& starve) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    sdl::Mixer mixer{file.parent_path(), [&](const std::string& line) {
+                       const std::scoped_lock lock{mutex};
+                       lines.push_back(line);
+                     }};
+    if (!eventually([&] { return mixer.deviceOpen(); })) return std::string{"no device"};
+    {
       const std::scoped_lock lock{mutex};
-      return lines.empty() ? std::string{"nothing said"} : lines.front();
+      if (!lines.empty()) return "before any sound: " + lines.front();
+    }
+    Starving taken;
+    starve(taken);
+    mixer.load("sound.wav");
+    const bool told = eventually([&] {
+      const std::scoped_lock lock{mutex};
+      return !lines.empty();
     });
-    if (!said) continue;
-    EXPECT_THAT(*said,
-                AllOf(HasSubstr("Silence for "), HasSubstr("sound.wav: " + std::string{words[2]})))
-        << nameOf(cause);
-  }
+    const std::scoped_lock lock{mutex};
+    return told ? lines.front() : std::string{"nothing said"};
+  });
+  if (!said) GTEST_SKIP() << "cannot become a plain user";
+  EXPECT_THAT(*said,
+              AllOf(HasSubstr("Silence for "), HasSubstr("sound.wav: " + std::string{words[2]})));
 }
 
 }  // namespace
