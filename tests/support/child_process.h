@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,10 +21,40 @@ namespace kingfall {
 
 // The child could not become the user it was asked to be: only root can.
 constexpr int cannotBecomeUser = 77;
+// The child threw, or failed an expectation, rather than return: what it said is what went wrong.
+constexpr int childFaulted = 78;
+
+// Runs `body` in the child of a fork, and ends the child however the body ends, so that nothing
+// goes back into the test that forked it, whose runner would run the rest of the tests beside the
+// parent. What the body returns is written to `channel`, and the child ends with 0, or 1 where that
+// write failed. Where it throws, or fails an expectation, what it threw or that it failed is
+// written instead, and it ends with `childFaulted`.
+[[noreturn]] inline void endChildWith(int channel, const std::function<std::string()>& body) {
+  const auto send = [channel](const std::string& text) {
+    return write(channel, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  };
+  std::string fault;
+  try {
+    const bool failedBefore = testing::Test::HasFailure();
+    const std::string result = body();
+    if (!failedBefore && testing::Test::HasFailure()) {
+      fault = "failed an expectation, as it said above";
+    } else {
+      _exit(send(result) ? 0 : 1);
+    }
+  } catch (const std::exception& error) {
+    fault = std::string{"threw \""} + error.what() + '"';
+  } catch (...) {
+    fault = "threw what is no std::exception";
+  }
+  send(fault);
+  _exit(childFaulted);
+}
 
 // Runs `body` in a child process, as `user` where one is given, and hands back what it returned.
-// None where the child could not become that user. A child that has not finished once the tests'
-// patience is spent is killed, and fails the test.
+// None where the child could not become that user. A child that throws or fails an expectation
+// fails the test, saying what it threw, and hands back that. A child that has not finished once
+// the tests' patience is spent is killed, and fails the test.
 inline std::optional<std::string> inChildProcess(std::optional<uid_t> user,
                                                  const std::function<std::string()>& body) {
   int channel[2];
@@ -32,15 +63,18 @@ inline std::optional<std::string> inChildProcess(std::optional<uid_t> user,
     return std::nullopt;
   }
   const pid_t child = fork();
+  if (child < 0) {
+    ADD_FAILURE() << "no fork";
+    close(channel[0]);
+    close(channel[1]);
+    return std::nullopt;
+  }
   if (child == 0) {
     close(channel[0]);
     if (user && (setgroups(0, nullptr) != 0 || setgid(*user) != 0 || setuid(*user) != 0)) {
       _exit(cannotBecomeUser);
     }
-    const std::string result = body();
-    const bool written =
-        write(channel[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
-    _exit(written ? 0 : 1);
+    endChildWith(channel[1], body);
   }
   close(channel[1]);
   std::string result;
@@ -66,6 +100,10 @@ inline std::optional<std::string> inChildProcess(std::optional<uid_t> user,
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status) && WEXITSTATUS(status) == cannotBecomeUser) return std::nullopt;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == childFaulted) {
+    ADD_FAILURE() << "the child " << result;
+    return "the child " + result;
+  }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
   return result;
 }

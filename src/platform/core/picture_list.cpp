@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -94,11 +95,28 @@ std::string listed(const std::vector<std::string>& names) {
   return list;
 }
 
-// What the list holds; none where it is not there, or not a regular file.
-std::optional<std::string> readList(const fs::path& list) {
+bool isShortage(int error) {
+  return error == EMFILE || error == ENFILE;
+}
+
+// Where the process has no descriptor left, the pictures cannot be checked, and none is at fault.
+void requireDescriptor(int error, const fs::path& assets) {
+  if (isShortage(error)) {
+    throw std::runtime_error{"Cannot check the pictures in " + assets.string() + ": " +
+                             std::strerror(error)};
+  }
+}
+
+// What the list holds; none where it is not there, or not a regular file, with `error` set where
+// the system said why.
+std::optional<std::string> readList(const fs::path& list, int& error) {
   const Descriptor file{open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   struct stat status {};
-  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (!file || fstat(file.get(), &status) != 0) {
+    error = errno;
+    return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
   std::string text;
   std::array<char, 1 << 14> chunk{};
   for (ssize_t count = 0; (count = ::read(file.get(), chunk.data(), chunk.size())) != 0;) {
@@ -126,7 +144,8 @@ PictureFile::PictureFile(fs::path file)
   std::array<unsigned char, afterHeader + 8> start{};
   std::array<unsigned char, pngEnd.size()> end{};
   if (descriptor < 0 || fstat(descriptor, &status) != 0) {
-    why_ = whyUnreachable(errno);
+    error_ = errno;
+    why_ = whyUnreachable(error_);
     return;
   }
   if (!S_ISREG(status.st_mode)) {
@@ -170,14 +189,22 @@ std::string PictureFile::fault() const {
 std::FILE* PictureFile::stream() {
   if (state_ == State::whole && !stream_) {
     stream_ = fdopen(descriptor_.get(), "rb");
-    if (stream_) descriptor_.release();
+    if (stream_) {
+      descriptor_.release();
+    } else {
+      error_ = errno;
+      why_ = whyUnreachable(error_);
+      state_ = State::unreadable;
+    }
   }
   return stream_;
 }
 
 PictureFaults findPictureFaults(const fs::path& assets) {
   const fs::path list = assets / pictureListName;
-  const std::optional<std::string> text = readList(list);
+  int error = 0;
+  const std::optional<std::string> text = readList(list, error);
+  requireDescriptor(error, assets);
   if (!text) {
     throw std::runtime_error{"No list of the pictures in " + list.string() + ".\n" + remedy};
   }
@@ -186,6 +213,7 @@ PictureFaults findPictureFaults(const fs::path& assets) {
   for (std::string name; std::getline(names, name);) {
     if (name.empty()) continue;
     const PictureFile picture{assets / name};
+    requireDescriptor(picture.error(), assets);
     if (picture.state() == PictureFile::State::unreadable) faults.unreadable.push_back(name);
     if (picture.state() == PictureFile::State::tooLarge) {
       faults.tooLarge.push_back(name + " (" + sizeOf(picture) + ")");

@@ -42,6 +42,8 @@ class PictureFile {
   std::uint32_t height() const { return height_; }
   // What is wrong with it, after the file's name.
   std::string fault() const;
+  // The system's error where it could not be opened, looked at or read as a stream; else 0.
+  int error() const { return error_; }
   // The file itself, from its start, for decoding; only while it lasts, and only if it is whole.
   std::FILE* stream();
 
@@ -51,6 +53,7 @@ class PictureFile {
   std::FILE* stream_ = nullptr;
   State state_ = State::unreadable;
   std::string why_ = "not a whole PNG file";  // where it is unreadable
+  int error_ = 0;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
 };
@@ -63,7 +66,7 @@ struct PictureFaults {
   bool none() const { return unreadable.empty() && tooLarge.empty(); }
 };
 
-// Throws if there is no list.
+// Throws if there is no list, or where the process has no descriptor left to check them with.
 PictureFaults findPictureFaults(const std::filesystem::path& assets);
 
 // Throws, naming the first few pictures at fault, how many there are, and how to make them.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace kingfall {
 
 // An open file's descriptor, closed with it; or none. Every file that the game opens is opened
@@ -25,5 +28,10 @@ class Descriptor {
 // Whether two descriptors are open on one file, however each was opened and by whatever name: the
 // same file, not merely a file in the same place. False if either is none.
 bool isSameFile(int one, int other);
+
+// Where the process, or the system, has no descriptor left to give, as a library that failed may
+// have found without saying so: the system's words for it, "Too many open files" or the like. None
+// where one can be had: it opens and closes one to know.
+std::optional<std::string> shortOfDescriptors();
 
 }  // namespace kingfall

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/descriptor.h"
 #include "platform/sdl/mixer_shared.h"
 
 // The keeper of the device: the sound thread opens it, plays on through it, tells of its outages,
@@ -170,7 +171,9 @@ void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
   if (!opened) {
     state = {Phase::closed, Clock::now() + retryAfter};
     if (outage == Outage::none || outage == Outage::recovering) {
-      files.say("No sound device, so the game is silent: " + std::string{SDL_GetError()});
+      // Whatever the sound server's library says, where it could open nothing.
+      files.say("No sound device, so the game is silent: " +
+                shortOfDescriptors().value_or(SDL_GetError()));
       outage = outage == Outage::none ? Outage::silent : Outage::lost;
     }
     changed.notify_all();

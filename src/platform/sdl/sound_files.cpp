@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "platform/core/assets.h"
+#include "platform/process/descriptor.h"
+#include "platform/sdl/handles.h"
 
 namespace kingfall::sdl {
 namespace {
@@ -59,10 +61,18 @@ void SoundFiles::load(const std::string& path) {
     return;
   }
   // The mixer does not always close a file that it fails to read, so the file stays ours.
-  SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
+  SDL_RWops* source = openSound(path, file);
   chunks_[path] = {source ? Mix_LoadWAV_RW(source, 0) : nullptr, Mix_FreeChunk};
-  if (source) SDL_RWclose(source);
-  if (!chunks_[path]) sayOnce(path, noSound);
+  if (!source) return;
+  SDL_RWclose(source);
+  if (!chunks_[path]) sayOnce(path, shortOfDescriptors().value_or(noSound));
+}
+
+SDL_RWops* SoundFiles::openSound(const std::string& path, const std::filesystem::path& file) {
+  int error = 0;
+  SDL_RWops* source = openToRead(file, error);
+  if (!source) sayOnce(path, "it is " + whyUnreachable(error));
+  return source;
 }
 
 std::shared_ptr<Mix_Chunk> SoundFiles::chunk(const std::string& path) const {
@@ -75,10 +85,9 @@ std::shared_ptr<void> SoundFiles::readMusic(const std::string& path) {
   std::shared_ptr<void> freed = std::exchange(music_, nullptr);
   musicPath_ = path;
   const std::filesystem::path file = musicPath_.empty() ? "" : readableFile(musicPath_);
-  if (!file.empty()) {
-    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rbe");
-    music_ = {source ? Mix_LoadMUS_RW(source, 1) : nullptr, Mix_FreeMusic};
-    if (!music_) sayOnce(musicPath_, noSound);
+  if (SDL_RWops* source = file.empty() ? nullptr : openSound(musicPath_, file)) {
+    music_ = {Mix_LoadMUS_RW(source, 1), Mix_FreeMusic};
+    if (!music_) sayOnce(musicPath_, shortOfDescriptors().value_or(noSound));
   }
   return freed;
 }

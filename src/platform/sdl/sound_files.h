@@ -41,6 +41,8 @@ class SoundFiles {
  private:
   void sayOnce(const std::string& path, const std::string& why);
   void load(const std::string& path);
+  // A stream that reads the file, or none, said, where it cannot be opened.
+  SDL_RWops* openSound(const std::string& path, const std::filesystem::path& file);
 
   const std::filesystem::path assets_;
   const Console console_;

@@ -3,8 +3,11 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
-#include <cstdio>
+#include <stdexcept>
+#include <utility>
 
+#include "platform/core/assets.h"
+#include "platform/process/descriptor.h"
 #include "platform/sdl/handles.h"
 
 namespace kingfall::sdl {
@@ -20,6 +23,8 @@ std::string wanted(SystemFont::Weight weight) {
 constexpr int measuringSize = 200;
 // Resizing the window asks for ever new sizes.
 constexpr std::size_t mostFaces = 16;
+// Said of a file that is there but holds no font that the library can read, whatever it says.
+constexpr auto noFont = "it holds no font that the game can draw";
 
 std::string findFontFile(SystemFont::Weight weight) {
   const std::string name = wanted(weight);
@@ -33,6 +38,10 @@ std::string findFontFile(SystemFont::Weight weight) {
       FcFontMatch(config.get(), pattern.get(), &result)};
   FcChar8* file = nullptr;
   if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) {
+    // The library says nothing of why: where no file could be opened, it could read none.
+    if (const auto shortage = shortOfDescriptors()) {
+      throw std::runtime_error{"Cannot look for font " + name + ": " + *shortage};
+    }
     throw std::runtime_error{"Missing font " + name};
   }
   return reinterpret_cast<const char*>(file);
@@ -44,7 +53,9 @@ struct SystemFont::Face {
   Handle<TTF_Font, TTF_CloseFont> font;
 };
 
-SystemFont::SystemFont(Weight weight) : file_(findFontFile(weight)) {
+SystemFont::SystemFont(Weight weight) : SystemFont(std::filesystem::path{findFontFile(weight)}) {}
+
+SystemFont::SystemFont(std::filesystem::path file) : file_(std::move(file)) {
   if (TTF_Init() != 0) fail("Cannot draw text");
 }
 
@@ -78,12 +89,17 @@ SystemFont::Face& SystemFont::faceOf(int pixelSize) const {
   if (!faces_.contains(pixelSize)) {
     if (faces_.size() == mostFaces) faces_.clear();
     auto face = std::make_unique<Face>();
-    // Opened so that no program that the game starts inherits it, as SDL's own opening would.
-    std::FILE* const opened = std::fopen(file_.c_str(), "rbe");
-    SDL_RWops* const stream = opened == nullptr ? nullptr : SDL_RWFromFP(opened, SDL_TRUE);
-    if (opened != nullptr && stream == nullptr) std::fclose(opened);
-    face->font.reset(require(stream == nullptr ? nullptr : TTF_OpenFontRW(stream, 1, pixelSize),
-                             "Cannot open font " + file_));
+    int error = 0;
+    SDL_RWops* const stream = openToRead(file_, error);
+    if (stream == nullptr) {
+      throw std::runtime_error{"Cannot open font " + file_.string() + ": it is " +
+                               whyUnreachable(error)};
+    }
+    face->font.reset(TTF_OpenFontRW(stream, 1, pixelSize));
+    if (!face->font) {
+      throw std::runtime_error{"Cannot open font " + file_.string() + ": " +
+                               shortOfDescriptors().value_or(noFont)};
+    }
     TTF_SetFontHinting(face->font.get(), TTF_HINTING_NONE);
     faces_[pixelSize] = std::move(face);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ class SystemFont : public Font {
   enum class Weight { bold, regular };
 
   explicit SystemFont(Weight weight = Weight::bold);
+  // The font in that file, which is opened only as text is first measured or drawn at a size.
+  explicit SystemFont(std::filesystem::path file);
   ~SystemFont() override;
 
   Size measure(const std::string& text, double fontSize) const override;
@@ -31,7 +34,7 @@ class SystemFont : public Font {
 
   Face& faceOf(int pixelSize) const;
 
-  std::string file_;
+  std::filesystem::path file_;
   mutable std::map<int, std::unique_ptr<Face>> faces_;
 };
 

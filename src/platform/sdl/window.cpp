@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/process/descriptor.h"
 #include "platform/process/ending_signals.h"
 #include "platform/process/leaving.h"
 #include "platform/sdl/events.h"
@@ -87,13 +88,15 @@ class Video {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw NoDisplay{std::string{"No display: "} + SDL_GetError()};
+      // A connection to the display is a descriptor, which SDL does not name as the cause.
+      throw NoDisplay{"No display: " + shortOfDescriptors().value_or(SDL_GetError())};
     }
 
     // Without a display SDL falls back to a driver whose window nobody could see or close.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-      throw NoDisplay{"No display: neither X11 nor Wayland can be reached"};
+      throw NoDisplay{"No display: " +
+                      shortOfDescriptors().value_or("neither X11 nor Wayland can be reached")};
     }
     limitRasteriserThreads();
   }

@@ -2,15 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
+#include <functional>
+#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "platform/process/standard_streams.h"
 #include "platform/records/folder_lock.h"
@@ -20,10 +19,76 @@
 namespace kingfall {
 namespace {
 
-// The process leaves at once, as it does when it cannot wait for its last save, with its console
-// a socket, as a desktop's journal is. Its last line reaches the console, and whoever waits for it
-// sees how it ended. A process of its own holds the lock's descriptors meanwhile, as a thread that
-// the kernel holds in a write to a frozen disk would, so that only an unlock lets go of the lock.
+// A game as both cases start it: its console a socket, as a desktop's journal is, and its lock on
+// a folder of its own, whose descriptors a process of its own holds meanwhile, as a thread that the
+// kernel holds in a write to a frozen disk would, so that only an unlock lets go of the lock.
+class LeavingGame {
+ public:
+  // The game's end of the socket holds that many bytes, where given, or the system's default.
+  explicit LeavingGame(int sendBuffer = 0) {
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, console_) != 0 || pipe(holding_) != 0) {
+      throw std::runtime_error{"no socket or pipe"};
+    }
+    if (sendBuffer > 0) {
+      setsockopt(console_[0], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    }
+  }
+  LeavingGame(const LeavingGame&) = delete;
+  LeavingGame& operator=(const LeavingGame&) = delete;
+  ~LeavingGame() {
+    for (const int end : {console_[0], console_[1], holding_[0], holding_[1]}) {
+      if (end >= 0) close(end);
+    }
+  }
+
+  // Starts the game, with the console as its standard error and, where asked, as its output too.
+  // It settles its streams, takes the lock, leaves the holder behind, and then does `last`, which
+  // must leave; it ends with `childFaulted` should any of that throw.
+  pid_t start(bool outputToo, const std::function<void(int console)>& last) {
+    const pid_t game = fork();
+    if (game == 0) {
+      endChildWith(STDERR_FILENO, [&]() -> std::string {
+        close(console_[1]);
+        close(holding_[1]);
+        dup2(console_[0], STDERR_FILENO);
+        if (outputToo) dup2(console_[0], STDOUT_FILENO);
+        settleStandardStreams();
+        const FolderLock lock{folder_.path()};
+        if (fork() == 0) {
+          // Until the test is done with it.
+          char byte = 0;
+          while (read(holding_[0], &byte, 1) != 0) {
+          }
+          _exit(0);
+        }
+        last(console_[0]);
+        return "the game did not leave";
+      });
+    }
+    closeEnd(console_[0]);
+    closeEnd(holding_[0]);
+    return game;
+  }
+
+  // The test's end of the console.
+  int console() const { return console_[1]; }
+  bool lockHeld() const { return FolderLock{folder_.path()}.heldElsewhere(); }
+  // Ends the holder.
+  void letGo() { closeEnd(holding_[1]); }
+
+ private:
+  static void closeEnd(int& end) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+
+  TemporaryFolder folder_;
+  int console_[2] = {-1, -1};
+  int holding_[2] = {-1, -1};
+};
+
+// The process leaves at once, as it does when it cannot wait for its last save. Its last line
+// reaches the console, whoever waits for it sees how it ended, and the lock is let go of.
 TEST(Leaving, HandsOnTheLastLineAndLetsGoOfTheLockWhateverHoldsItsDescriptors) {
   struct Case {
     Ending ending;
@@ -36,34 +101,15 @@ TEST(Leaving, HandsOnTheLastLineAndLetsGoOfTheLockWhateverHoldsItsDescriptors) {
            Case{{.signal = SIGINT}, true, SIGINT},
            Case{{.signal = SIGHUP}, true, SIGHUP},
        }) {
-    const TemporaryFolder folder;
-    int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-    int holding[2];
-    ASSERT_EQ(pipe(holding), 0);
-    const pid_t game = fork();
-    if (game == 0) {
-      dup2(ends[0], STDOUT_FILENO);
-      dup2(ends[0], STDERR_FILENO);
-      close(ends[0]);
-      close(ends[1]);
-      close(holding[1]);
-      settleStandardStreams();
-      const FolderLock lock{folder.path()};
-      if (fork() == 0) {
-        // Until the test is done with it.
-        char byte = 0;
-        while (read(holding[0], &byte, 1) != 0) {
-        }
-        _exit(0);
-      }
+    LeavingGame game;
+    const pid_t process = game.start(true, [how = ending](int) {
       writeLine(STDERR_FILENO, "kingfall: the last line");
-      leave(ending);
-    }
-    close(ends[0]);
-    close(holding[0]);
+      leave(how);
+    });
+    ASSERT_GT(process, 0);
     int status = 0;
-    ASSERT_TRUE(awaitEnd(game, status)) << "the game did not end on leaving, ending with " << seen;
+    ASSERT_TRUE(awaitEnd(process, status))
+        << "the game did not end on leaving, ending with " << seen;
     if (signalled) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == seen) << "ended with " << status;
     } else {
@@ -71,16 +117,15 @@ TEST(Leaving, HandsOnTheLastLineAndLetsGoOfTheLockWhateverHoldsItsDescriptors) {
     }
     std::string said;
     char buffer[256];
-    pollfd ready{.fd = ends[1], .events = POLLIN, .revents = 0};
+    pollfd ready{.fd = game.console(), .events = POLLIN, .revents = 0};
     while (!said.ends_with('\n') && poll(&ready, 1, 1000) == 1) {
-      const ssize_t count = recv(ends[1], buffer, sizeof buffer, 0);
+      const ssize_t count = recv(game.console(), buffer, sizeof buffer, 0);
       if (count <= 0) break;
       said.append(buffer, static_cast<std::size_t>(count));
     }
     EXPECT_EQ(said, "kingfall: the last line\n") << "ending with " << seen;
-    EXPECT_FALSE(FolderLock{folder.path()}.heldElsewhere()) << "ending with " << seen;
-    close(holding[1]);
-    close(ends[1]);
+    EXPECT_FALSE(game.lockHeld()) << "ending with " << seen;
+    game.letGo();
   }
 }
 
@@ -89,62 +134,32 @@ TEST(Leaving, HandsOnTheLastLineAndLetsGoOfTheLockWhateverHoldsItsDescriptors) {
 // console here is a socket that waits and that nobody reads, which holds the writer up as such a
 // file would; the box, a process group of its own that would stay until killed.
 TEST(Leaving, LetsGoFirstWhateverHoldsUpItsConsole) {
-  const TemporaryFolder folder;
-  const auto said = inChildProcess(std::nullopt, [&folder] {
-    // The box's process is left to this one once the game has gone, to be collected here.
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
-    int console[2];
-    int holding[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, console) != 0 || pipe(holding) != 0) {
-      return std::string{"no socket"};
+  const auto said = inChildProcess(std::nullopt, [] {
+    // Started before the rest, so that it holds none of their descriptors.
+    const pid_t box = fork();
+    if (box == 0) {
+      setpgid(0, 0);
+      for (;;) pause();
     }
-    const pid_t game = fork();
-    if (game == 0) {
-      close(holding[1]);
-      dup2(console[0], STDERR_FILENO);
-      const int small = 4096;
-      setsockopt(console[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-      settleStandardStreams();
-      const FolderLock lock{folder.path()};
-      if (fork() == 0) {
-        char byte = 0;
-        while (read(holding[0], &byte, 1) != 0) {
-        }
-        _exit(0);
-      }
-      const pid_t box = fork();
-      if (box == 0) {
-        setpgid(0, 0);
-        for (;;) pause();
-      }
-      setpgid(box, box);
+    setpgid(box, box);
+    LeavingGame game{4096};
+    const pid_t process = game.start(false, [box](int console) {
       endAsItLeaves(box);
       // Far more than the socket holds.
-      writeLine(console[0], std::string(100000, 'x'));
+      writeLine(console, std::string(100000, 'x'));
       leave({.status = 3}, "kingfall: the last line");
-    }
-    close(holding[0]);
+    });
     std::string faults;
-    // Within a minute, however loaded the machine.
     int status = 0;
     int boxStatus = 0;
-    pid_t box = 0;
-    for (int tries = 0; tries < 600 && (status == 0 || box <= 0); ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds{100});
-      if (waitpid(game, &status, WNOHANG) != game) status = 0;
-      if (const pid_t ended = waitpid(-1, &boxStatus, WNOHANG); ended > 0 && ended != game) {
-        box = ended;
-      }
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 3) {
+    if (!awaitEnd(process, status) || !WIFEXITED(status) || WEXITSTATUS(status) != 3) {
       faults += "the game ended with " + std::to_string(status) + "; ";
     }
-    if (box <= 0 || !WIFSIGNALED(boxStatus) || WTERMSIG(boxStatus) != SIGKILL) {
+    if (!awaitEnd(box, boxStatus) || !WIFSIGNALED(boxStatus) || WTERMSIG(boxStatus) != SIGKILL) {
       faults += "the box was not ended; ";
     }
-    if (FolderLock{folder.path()}.heldElsewhere()) faults += "the lock was not let go of; ";
-    if (status == 0) kill(game, SIGKILL);
-    close(holding[1]);
+    if (game.lockHeld()) faults += "the lock was not let go of; ";
+    game.letGo();
     return faults;
   });
   EXPECT_EQ(said, "");

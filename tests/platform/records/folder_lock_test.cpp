@@ -22,10 +22,13 @@ TEST(FolderLock, KeepsOutASecondCopyUntilTheFirstDiesHoweverItDies) {
   const pid_t first = fork();
   ASSERT_GE(first, 0);
   if (first == 0) {
-    const FolderLock lock{folder};
-    const char held = lock.heldElsewhere() ? 'n' : 'y';
-    if (write(ready[1], &held, 1) != 1) _exit(1);
-    pause();
+    endChildWith(ready[1], [&]() -> std::string {
+      const FolderLock lock{folder};
+      const char held = lock.heldElsewhere() ? 'n' : 'y';
+      if (write(ready[1], &held, 1) != 1) _exit(1);
+      pause();
+      return {};
+    });
   }
   // So that a first copy that dies before it tells ends the reading.
   close(ready[1]);

@@ -790,9 +790,11 @@ TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      SaveFile saving = file();
-      saving.read();
-      for (;;) saving.write(generation(++latest));
+      endChildWith(STDERR_FILENO, [&]() -> std::string {
+        SaveFile saving = file();
+        saving.read();
+        for (;;) saving.write(generation(++latest));
+      });
     }
     std::this_thread::sleep_for(random.draw({0, 20'000}) * 1us);
     kill(child, SIGKILL);
