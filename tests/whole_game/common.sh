@@ -44,16 +44,8 @@ ended() {
 }
 
 # A display of its own, whose server is $server: for a test that takes the display away.
-start_display() {
-  rm -f "$work/number"
-  mkfifo "$work/number"
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/number" \
-    2>"$work/server-log" &
-  server=$!
-  local number
-  read -r number <"$work/number" || fail "the X server did not start: $(cat "$work/server-log")"
-  export DISPLAY=:$number
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-server.sh"
+start_display() { start_x_server 1280x720 "$work" || fail "the X server did not start"; }
 
 # Starts openbox on the present display with any arguments given, as $manager, and waits until it
 # has taken the screen on and said which part of it windows may use.
@@ -108,6 +100,37 @@ await_menu() {
     ((tries < 300)) || fail "the game never saved, or showed no window"
     sleep 0.1
   done
+}
+
+# Waits, for at most $1 seconds, for a box to show over the game $pid, which is then $box; $2 says
+# what the box was awaited for.
+await_box() {
+  local limit=$(($1 * 10)) tries
+  for tries in $(seq $limit); do
+    box=$(message_box) && return
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before the box came: $2"
+    ((tries < limit)) || fail "no box came within $1 s: $2"
+    sleep 0.1
+  done
+}
+
+# Waits, for at most $1 seconds, until no box shows; $2 is what should have taken it away.
+await_no_box() {
+  local limit=$(($1 * 10)) tries
+  for tries in $(seq $limit); do
+    message_box >/dev/null || return 0
+    ((tries < limit)) || fail "$2 left the box on the screen for $1 s"
+    sleep 0.1
+  done
+}
+
+# Saving fails as the game $pid plays, since a file takes its folder's place: the sound button is
+# tapped, its change cannot be saved, and after the third try the game says so in a box, $box.
+saves_fail_under_box() {
+  rm -r "${save%/*}"
+  echo "a file, where a folder should be" >"${save%/*}"
+  xdotool mousemove --window "$window" 1086 590 click 1
+  await_box 30 "saves failed"
 }
 
 # `cmake --install` writes the list of what it installed into the build folder that it installs

@@ -34,13 +34,24 @@ save=$work/disk/kingfall/progress.json
 export XDG_DATA_HOME=$work/disk SDL_AUDIODRIVER=dummy
 cd /
 
+# The save comes a second after a change, and a thread of the game's then waits in the kernel for
+# the disk to thaw.
+await_save_held() {
+  local tries
+  for tries in $(seq 100); do
+    grep -qs '^State:[[:space:]]*D' /proc/$pid/task/*/status && return
+    kill -0 $pid || fail "the game ended by itself on a frozen disk"
+    ((tries < 100)) || fail "no save waited for the frozen disk within 10 s of a change"
+    sleep 0.1
+  done
+}
+
 "$game" >/dev/null 2>"$work/error" &
 pid=$!
 await_menu
 fsfreeze -f "$mounted"
 xdotool mousemove --window "$window" 1086 590 click 1
-# The save comes a second after the change, and waits for the disk.
-sleep 2
+await_save_held
 kill -TERM $pid
 for tries in $(seq 100); do
   ended $pid && ! xdotool search --name '^Kingfall$' >/dev/null && break
@@ -53,8 +64,10 @@ grep -q "^kingfall: The game had not ended 3 seconds after SIGTERM" "$work/error
 # The next copy plays, and finds the disk as it is.
 "$game" >/dev/null 2>"$work/second" &
 second=$!
-until xdotool search --name '^Kingfall$' >/dev/null; do
+for tries in $(seq 300); do
+  xdotool search --name '^Kingfall$' >/dev/null && break
   kill -0 $second || fail "the next copy did not play: $(cat "$work/second")"
+  ((tries < 300)) || fail "the next copy showed no window within 30 s"
   sleep 0.1
 done
 
@@ -84,17 +97,14 @@ play_on_the_disk() {
   rm -f "$save"
   "$game" >/dev/null 2>"$console" &
   pid=$!
-  until [[ -f $save ]] && window=$(game_window); do
-    kill -0 $pid || fail "the game ended by itself: $(cat "$console")"
-    sleep 0.1
-  done
+  await_menu
 }
 
 # A TERM after a tap, with the disk frozen under the record and the console.
 play_on_the_disk
 fsfreeze -f "$mounted"
 xdotool mousemove --window "$window" 1086 590 click 1
-sleep 2
+await_save_held
 kill -TERM $pid
 signalled=${EPOCHREALTIME/./}
 until ! xdotool search --name '^Kingfall$' >/dev/null && lock_free; do
@@ -112,22 +122,12 @@ python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
 # With no signal, the game plays on, and says in a box that it cannot save.
 play_on_the_disk
 fsfreeze -f "$mounted"
-frozen=${EPOCHREALTIME/./}
 xdotool mousemove --window "$window" 1086 590 click 1
-until message_box >/dev/null; do
-  kill -0 $pid || fail "the game ended with the console frozen"
-  ((${EPOCHREALTIME/./} - frozen < 13000000)) ||
-    fail "no box came within 13 s of the freeze, the console frozen"
-  sleep 0.1
-done
+await_box 13 "the disk frozen under the save and the console"
 # Killed meanwhile, the game takes its box with it, though its save's thread is held by the disk
 # and keeps every descriptor of the game's open.
 kill -KILL $pid
-killed=${EPOCHREALTIME/./}
-while message_box >/dev/null; do
-  ((${EPOCHREALTIME/./} - killed < 5000000)) || fail "the stall's box stayed 5 s after a SIGKILL"
-  sleep 0.1
-done
+await_no_box 5 "a SIGKILL under the stall's box"
 fsfreeze -u "$mounted"
 status=0
 wait $pid || status=$?
@@ -136,24 +136,11 @@ wait $pid || status=$?
 # A box that says the game cannot save, the disk frozen, and the game's window killed: the game
 # ends, and its box with it, though a thread of the game's is held by the disk.
 play_on_the_disk
-rm -r "${save%/*}"
-echo "a file, where a folder should be" >"${save%/*}"
-xdotool mousemove --window "$window" 1086 590 click 1
-for tries in $(seq 300); do
-  message_box >/dev/null && break
-  kill -0 $pid || fail "the game ended before its box came"
-  ((tries < 300)) || fail "no box came as saves failed"
-  sleep 0.1
-done
+saves_fail_under_box
 rm "${save%/*}"
 fsfreeze -f "$mounted"
 xkill -id "$window" >/dev/null
-killed=${EPOCHREALTIME/./}
-while message_box >/dev/null; do
-  ((${EPOCHREALTIME/./} - killed < 5000000)) ||
-    fail "the box stayed 5 s after the game's window was killed"
-  sleep 0.1
-done
+await_no_box 5 "killing the game's window"
 # Its process is gone too, or ended and left for the game to collect.
 if ps --ppid $pid -o stat=,args= | grep -v '^Z' | grep -q -- --message-box; then
   fail "the box's process outlived the game's window"
