@@ -5,11 +5,11 @@
 # The games play side by side, each on a display of its own under a window manager, and for part of
 # the run busy loops keep every core of the machine at work.
 #   close_requests.sh BUILD [LANES [GAMES]]
-# LANES displays play GAMES games each, one after the other, by default 10 and 20.
+# LANES displays play GAMES games each, one after the other, by default 20 and 10.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-lanes=${2:-10}
-games=${3:-20}
+lanes=${2:-20}
+games=${3:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 tidy_up() { wait 2>/dev/null || true; }

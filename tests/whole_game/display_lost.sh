@@ -92,8 +92,7 @@ lost_after_term() {
 after_term() {
   for _ in 1 2 3; do
     start_display
-    lost_after_term kill_window
-    lost_after_term end_server
+    lost_after_term "$1"
   done
 }
 
@@ -102,7 +101,8 @@ for part in "$@"; do
     Window) window_killed ;;
     Server) server_ended ;;
     WindowManager) under_a_window_manager ;;
-    AfterTerm) after_term ;;
+    WindowKilledAfterTerm) after_term kill_window ;;
+    ServerEndedAfterTerm) after_term end_server ;;
     *) fail "there is no part $part" ;;
   esac
 done

@@ -505,17 +505,12 @@ damaged_record_over_the_picture() {
   rm "$save.damaged-1"
 }
 
-box_closed() {
-  for closing in press_ok press_escape ask_to_close; do box_closed_by $closing; done
-  window_closed_under_box
-  killed_under_box
-}
+boxes_closed_by() { for closing in "$@"; do box_closed_by "$closing"; done; }
 
 # And again under a window manager, which gives the focus to the box.
 under_a_window_manager() {
   start_window_manager
-  for closing in press_ok press_escape close_by_manager; do box_closed_by $closing; done
-  killed_under_box
+  "$@"
   kill $manager
   wait $manager || true
 }
@@ -550,9 +545,14 @@ for part in "$@"; do
     FolderDeleted) folder_deleted ;;
     ClassAtMap) class_at_map ;;
     DamagedRecord) damaged_record; damaged_record_over_the_picture ;;
-    BoxClosed) box_closed ;;
-    SignalledUnderBox) signalled_under_box; hanging_up ;;
-    UnderAWindowManager) under_a_window_manager ;;
+    BoxClosed) boxes_closed_by press_ok press_escape ask_to_close ;;
+    GameEndsUnderBox) window_closed_under_box; killed_under_box ;;
+    SignalledUnderBox) signalled_under_box ;;
+    HangingUp) hanging_up ;;
+    BoxClosedUnderAWindowManager)
+      under_a_window_manager boxes_closed_by press_ok press_escape close_by_manager
+      ;;
+    KilledUnderAWindowManager) under_a_window_manager killed_under_box ;;
     Refusals) refusals ;;
     *) fail "there is no part $part" ;;
   esac
