@@ -90,15 +90,52 @@ message_box() {
   return 1
 }
 
+# The sound button's picture, in the menu of the game's window $window, which may be smaller than
+# the 1140 x 640 that the menu is laid out in.
+sound_button() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  [[ -n $WIDTH && -n $HEIGHT ]] || return 1
+  "$build/window-pixels" "$window" $((1066 * WIDTH / 1140)) $((570 * HEIGHT / 640)) \
+    $((40 * WIDTH / 1140)) $((40 * HEIGHT / 640)) 2>/dev/null
+}
+
+# The menu in the game's window $window takes taps once it has come in wholly and holds still.
+await_still_menu() {
+  local tries seen= now
+  for tries in $(seq 300); do
+    now=$(sound_button) && [[ $now == "$seen" ]] && return
+    seen=$now
+    kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
+    ((tries < 300)) || fail "the game's menu did not hold still within 30 s"
+    sleep 0.1
+  done
+}
+
 # The menu's first entry writes the save file, $save, which tells us that the game $pid is up; then
-# its window is $window.
+# its window is $window, and the menu is awaited.
 await_menu() {
   local tries
   for tries in $(seq 300); do
-    [[ -f $save ]] && window=$(game_window) && return
+    [[ -f $save ]] && window=$(game_window) && break
     kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
     ((tries < 300)) || fail "the game never saved, or showed no window"
     sleep 0.1
+  done
+  await_still_menu
+}
+
+# Taps the sound button in the menu, and waits until the game shows that it took the tap: the
+# button shows the sound off. That comes sooner than the save that the change makes a second later.
+mute() {
+  local before tries
+  before=$(sound_button) || fail "the game's window could not be read"
+  xdotool mousemove --window "$window" 1086 590 click 1
+  for tries in $(seq 200); do
+    [[ $(sound_button) == "$before" ]] || return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before it took the tap"
+    ((tries < 200)) || fail "the sound button did not change within 10 s of the tap"
+    sleep 0.05
   done
 }
 
@@ -129,7 +166,7 @@ await_no_box() {
 saves_fail_under_box() {
   rm -r "${save%/*}"
   echo "a file, where a folder should be" >"${save%/*}"
-  xdotool mousemove --window "$window" 1086 590 click 1
+  mute
   await_box 30 "saves failed"
 }
 

@@ -15,13 +15,13 @@ export XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
 unset WAYLAND_DISPLAY
 cd /
 
-# Starts the game, waits for its menu, and turns the music off, which is saved a second later.
+# Starts the game, waits for its menu, and turns the sound off, which is saved a second later.
 play_and_mute() {
   rm -f "$save"
   "$game" >/dev/null 2>"$work/error" &
   pid=$!
   await_menu
-  xdotool mousemove --window "$window" 1086 590 click 1
+  mute
 }
 
 # Saving fails as it plays, since a file stands where its folder should be, and the game says so in
@@ -41,11 +41,11 @@ end_server() {
 }
 kill_window() { xkill -id "$window" >/dev/null; }
 
-# Sooner than the record would save by itself.
+# The display goes by $1 as the game plays, by $2 or play_and_mute: once the tap is taken, and
+# sooner than the record would save by itself.
 lost_by() {
   local how=$1 playing=${2:-play_and_mute} status=0
   "$playing"
-  [[ $playing == play_under_box ]] || sleep 0.3
   "$how"
   status_at_end $pid || status=$?
   ((status == 1)) || fail "$how gave exit status $status"
@@ -79,7 +79,6 @@ under_a_window_manager() {
 lost_after_term() {
   local how=$1 status=0
   play_and_mute
-  sleep 0.3
   kill -TERM $pid
   sleep 0.01
   # The game may have ended already, and its window with it.

@@ -75,7 +75,7 @@ term_then_next_copy() {
   pid=$!
   await_menu
   fsfreeze -f "$mounted"
-  xdotool mousemove --window "$window" 1086 590 click 1
+  mute
   await_save_held
   kill -TERM $pid
   for tries in $(seq 100); do
@@ -110,7 +110,7 @@ term_then_next_copy() {
 term_with_console_frozen() {
   play_on_the_disk
   fsfreeze -f "$mounted"
-  xdotool mousemove --window "$window" 1086 590 click 1
+  mute
   await_save_held
   kill -TERM $pid
   signalled=${EPOCHREALTIME/./}
@@ -131,7 +131,7 @@ term_with_console_frozen() {
 stall_box_killed() {
   play_on_the_disk
   fsfreeze -f "$mounted"
-  xdotool mousemove --window "$window" 1086 590 click 1
+  mute
   await_box 13 "the disk frozen under the save and the console"
   # Killed meanwhile, the game takes its box with it, though its save's thread is held by the disk
   # and keeps every descriptor of the game's open.

@@ -50,9 +50,7 @@ mute_then() {
   pid=$!
   shift
   await_menu
-  xdotool mousemove --window "$window" 1086 590 click 1
-  # Long enough for the click to count, and sooner than the record would save itself.
-  sleep 0.6
+  mute
   "$@"
   status_at_end $pid || status=$?
   ((status == ${ends_with:-0})) || fail "$1 gave exit status $status"
@@ -185,8 +183,7 @@ pictures_going() {
     SDL_AUDIODRIVER=dummy interruptible "$game" >/dev/null 2>&1 &
     pid=$!
     await_menu
-    xdotool mousemove --window "$window" 1086 590 click 1
-    sleep 0.6
+    mute
     mv "$pictures"/selection_bg2* "$work/kept/"
     # Help, whose page wants the picture.
     xdotool mousemove --window "$window" 570 480 click 1
@@ -209,8 +206,7 @@ closing_on_a_stalled_disk() {
   pid=$!
   await_menu
   touch "$work/stall"
-  xdotool mousemove --window "$window" 1086 590 click 1
-  sleep 0.6
+  mute
   close_window
   for tries in $(seq 100); do
     viewable || break
@@ -328,7 +324,11 @@ press_ok() {
 }
 press_escape() {
   xdotool windowfocus "$1"
-  sleep 0.3
+  for tries in $(seq 100); do
+    [[ $(xdotool getwindowfocus) == "$1" ]] && break
+    ((tries < 100)) || fail "the box never had the focus"
+    sleep 0.05
+  done
   xdotool key Escape
 }
 ask_to_close() { "$build/close-window" "$1"; }
@@ -401,8 +401,7 @@ hanging_up() {
   SDL_AUDIODRIVER=dummy "$game" >/dev/null &
   pid=$!
   await_menu
-  xdotool mousemove --window "$window" 1086 590 click 1
-  sleep 0.6
+  mute
   hang_up
   status_at_end $pid || status=$?
   ((status == 129)) || fail "a hang-up gave exit status $status"
