@@ -131,10 +131,15 @@ mute() {
   local before tries
   before=$(sound_button) || fail "the game's window could not be read"
   xdotool mousemove --window "$window" 1086 590 click 1
-  for tries in $(seq 200); do
+  # A loaded machine may be slow to run the game, but never this slow.
+  for tries in $(seq 600); do
     [[ $(sound_button) == "$before" ]] || return 0
     kill -0 "$pid" 2>/dev/null || fail "the game ended before it took the tap"
-    ((tries < 200)) || fail "the sound button did not change within 10 s of the tap"
+    if ((tries == 600)); then
+      local saved="the record does not show it"
+      grep -qs '"volume": 0' "$save" && saved="the record shows it"
+      fail "the sound button did not change within 30 s of the tap, and $saved"
+    fi
     sleep 0.05
   done
 }
