@@ -36,6 +36,9 @@ status_at_end() {
   fail "it did not end"
 }
 
+# For a wait that looks ten times a second, counted from waited=0: false once it has taken 30 s.
+still_waiting() { ((++waited < 300)); }
+
 # Ended, though nobody may have collected its status yet.
 ended() {
   local state

@@ -62,8 +62,10 @@ mute_then() {
 second_copy() {
   "$game" >/dev/null 2>"$work/second" &
   local second=$! box=
+  waited=0
   until box=$(message_box); do
     kill -0 $second 2>/dev/null || fail "the second copy showed no box"
+    still_waiting || fail "the second copy showed no box within 30 s"
     sleep 0.1
   done
   "$build/close-window" "$box"
@@ -88,8 +90,10 @@ descendants() {
 # A signal that ends the game while a box shows ends it within a few seconds, box and all.
 signal_takes_down_box() {
   local signal=$1 game=$2 box= started process
+  waited=0
   until box=$(message_box); do
     kill -0 "$game" 2>/dev/null || fail "it showed no box"
+    still_waiting || fail "it showed no box within 30 s"
     sleep 0.1
   done
   started=$(descendants "$game")
@@ -286,8 +290,10 @@ folder_deleted() {
   rm -r "$work/data/kingfall"
   SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
   other=$!
+  waited=0
   until [[ -f $save ]] && others=$(xdotool search --name '^Kingfall$' | grep -vx "$window"); do
     kill -0 $other || fail "the other copy was kept out"
+    still_waiting || fail "the other copy showed no window within 30 s"
     sleep 0.1
   done
   "$build/close-window" "$others"
@@ -425,8 +431,10 @@ hanging_up() {
 class_at_map() {
   "$build/map-watch" >"$work/maps" &
   local watch=$! copy second box=
+  waited=0
   until grep -qs '^ready$' "$work/maps"; do
     kill -0 $watch 2>/dev/null || fail "map-watch could not stand in for a window manager"
+    still_waiting || fail "map-watch was not ready within 30 s"
     sleep 0.1
   done
   box_in_play
@@ -442,8 +450,10 @@ class_at_map() {
   for copy in $(seq 10); do
     "$game" >/dev/null 2>&1 &
     second=$!
+    waited=0
     until box=$(message_box); do
       kill -0 $second 2>/dev/null || fail "the second copy showed no box"
+      still_waiting || fail "the second copy showed no box within 30 s"
       sleep 0.1
     done
     "$build/close-window" "$box"
@@ -467,8 +477,10 @@ damaged_record() {
   echo "not a record" >"$save"
   SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
   pid=$!
+  waited=0
   until window=$(game_window); do
     kill -0 $pid || fail "the game ended by itself"
+    still_waiting || fail "the game showed no window within 30 s"
     sleep 0.1
   done
   closes_box_saying "Your progress could not be read (not a JSON object). It is kept as $save.damaged-1,"
@@ -491,8 +503,10 @@ damaged_record_over_the_picture() {
   SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
   pid=$!
   local box= light
+  waited=0
   until box=$(message_box); do
     kill -0 $pid || fail "the game showed no box of its damaged record"
+    still_waiting || fail "no box of the damaged record came within 30 s"
     sleep 0.1
   done
   window=$(game_window)
@@ -524,8 +538,10 @@ END
   # A picture that goes while the game runs ends it where it is first wanted, once the window is open.
   "$game" >/dev/null 2>"$work/error" &
   pid=$!
+  waited=0
   until window=$(game_window); do
     kill -0 $pid || fail "the game ended by itself"
+    still_waiting || fail "the game showed no window within 30 s"
     sleep 0.1
   done
   rm "$work"/prefix/share/games/kingfall/images/NEW_TITLE*
