@@ -5,18 +5,18 @@
 # The games play side by side, each on a display of its own under a window manager, and for part of
 # the run busy loops keep every core of the machine at work.
 #   close_requests.sh BUILD [LANES [GAMES]]
-# LANES displays play GAMES games each, one after the other, by default 10 and 20.
+# LANES displays play GAMES games each, one after the other, by default 20 and 10.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-lanes=${2:-10}
-games=${3:-20}
+lanes=${2:-20}
+games=${3:-10}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 tidy_up() { wait 2>/dev/null || true; }
 install_game "$work/prefix"
 # Each lane runs in a shell of its own, on its own display.
-export -f fail is_dialog start_window_manager
-export game=$work/prefix/bin/kingfall close_window=$build/close-window
+export -f fail is_dialog start_window_manager sound_button await_still_menu mute
+export build game=$work/prefix/bin/kingfall close_window=$build/close-window
 cd /
 
 # One lane, on the display that it was given: a window manager, then $games fresh games. Each game
@@ -91,9 +91,8 @@ lane() {
       ((tries < 600)) || fail "game $number never saved"
       sleep 0.1
     done
-    xdotool mousemove --window "$window" 1086 590 click 1
-    # Long enough for the tap to count, and sooner than the record would save itself.
-    sleep 0.6
+    await_still_menu
+    mute
     "$close_window" "$window"
     started=$(date +%s.%N)
     # A game that has not ended after this long has let the request go unanswered: a loaded machine

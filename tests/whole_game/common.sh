@@ -36,6 +36,9 @@ status_at_end() {
   fail "it did not end"
 }
 
+# For a wait that looks ten times a second, counted from waited=0: false once it has taken 30 s.
+still_waiting() { ((++waited < 300)); }
+
 # Ended, though nobody may have collected its status yet.
 ended() {
   local state
@@ -44,16 +47,8 @@ ended() {
 }
 
 # A display of its own, whose server is $server: for a test that takes the display away.
-start_display() {
-  rm -f "$work/number"
-  mkfifo "$work/number"
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/number" \
-    2>"$work/server-log" &
-  server=$!
-  local number
-  read -r number <"$work/number" || fail "the X server did not start: $(cat "$work/server-log")"
-  export DISPLAY=:$number
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x-server.sh"
+start_display() { start_x_server 1280x720 "$work" || fail "the X server did not start"; }
 
 # Starts openbox on the present display with any arguments given, as $manager, and waits until it
 # has taken the screen on and said which part of it windows may use.
@@ -98,16 +93,89 @@ message_box() {
   return 1
 }
 
+# The sound button's picture, in the menu of the game's window $window, which may be smaller than
+# the 1140 x 640 that the menu is laid out in.
+sound_button() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+  [[ -n $WIDTH && -n $HEIGHT ]] || return 1
+  "$build/window-pixels" "$window" $((1066 * WIDTH / 1140)) $((570 * HEIGHT / 640)) \
+    $((40 * WIDTH / 1140)) $((40 * HEIGHT / 640)) 2>/dev/null
+}
+
+# The menu in the game's window $window takes taps once it has come in wholly and holds still.
+await_still_menu() {
+  local tries seen= now
+  for tries in $(seq 300); do
+    now=$(sound_button) && [[ $now == "$seen" ]] && return
+    seen=$now
+    kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
+    ((tries < 300)) || fail "the game's menu did not hold still within 30 s"
+    sleep 0.1
+  done
+}
+
 # The menu's first entry writes the save file, $save, which tells us that the game $pid is up; then
-# its window is $window.
+# its window is $window, and the menu is awaited.
 await_menu() {
   local tries
   for tries in $(seq 300); do
-    [[ -f $save ]] && window=$(game_window) && return
+    [[ -f $save ]] && window=$(game_window) && break
     kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
     ((tries < 300)) || fail "the game never saved, or showed no window"
     sleep 0.1
   done
+  await_still_menu
+}
+
+# Taps the sound button in the menu, and waits until the game shows that it took the tap: the
+# button shows the sound off. That comes sooner than the save that the change makes a second later.
+mute() {
+  local before tries
+  before=$(sound_button) || fail "the game's window could not be read"
+  xdotool mousemove --window "$window" 1086 590 click 1
+  # A loaded machine may be slow to run the game, but never this slow.
+  for tries in $(seq 600); do
+    [[ $(sound_button) == "$before" ]] || return 0
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before it took the tap"
+    if ((tries == 600)); then
+      local saved="the record does not show it"
+      grep -qs '"volume": 0' "$save" && saved="the record shows it"
+      fail "the sound button did not change within 30 s of the tap, and $saved"
+    fi
+    sleep 0.05
+  done
+}
+
+# Waits, for at most $1 seconds, for a box to show over the game $pid, which is then $box; $2 says
+# what the box was awaited for.
+await_box() {
+  local limit=$(($1 * 10)) tries
+  for tries in $(seq $limit); do
+    box=$(message_box) && return
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before the box came: $2"
+    ((tries < limit)) || fail "no box came within $1 s: $2"
+    sleep 0.1
+  done
+}
+
+# Waits, for at most $1 seconds, until no box shows; $2 is what should have taken it away.
+await_no_box() {
+  local limit=$(($1 * 10)) tries
+  for tries in $(seq $limit); do
+    message_box >/dev/null || return 0
+    ((tries < limit)) || fail "$2 left the box on the screen for $1 s"
+    sleep 0.1
+  done
+}
+
+# Saving fails as the game $pid plays, since a file takes its folder's place: the sound button is
+# tapped, its change cannot be saved, and after the third try the game says so in a box, $box.
+saves_fail_under_box() {
+  rm -r "${save%/*}"
+  echo "a file, where a folder should be" >"${save%/*}"
+  mute
+  await_box 30 "saves failed"
 }
 
 # `cmake --install` writes the list of what it installed into the build folder that it installs

@@ -4,8 +4,11 @@
 # kernel holds the save's thread until the disk thaws. A TERM then leaves nothing of the game on the
 # screen or on its folder, and a new start plays. The file system is a loop device's, which only
 # root can make; elsewhere this says why it skips, with status 77.
+#   frozen_disk.sh BUILD PART...
+# Each PART is one of those at the end, which ctest runs side by side, each on a disk of its own.
 set -euo pipefail
 build=$1
+shift
 source "$(dirname "$0")/common.sh"
 mounted=
 tidy_up() {
@@ -34,38 +37,17 @@ save=$work/disk/kingfall/progress.json
 export XDG_DATA_HOME=$work/disk SDL_AUDIODRIVER=dummy
 cd /
 
-"$game" >/dev/null 2>"$work/error" &
-pid=$!
-await_menu
-fsfreeze -f "$mounted"
-xdotool mousemove --window "$window" 1086 590 click 1
-# The save comes a second after the change, and waits for the disk.
-sleep 2
-kill -TERM $pid
-for tries in $(seq 100); do
-  ended $pid && ! xdotool search --name '^Kingfall$' >/dev/null && break
-  ((tries < 100)) || fail "the game or its window stayed 10 s after SIGTERM on a frozen disk"
-  sleep 0.1
-done
-grep -q "^kingfall: The game had not ended 3 seconds after SIGTERM" "$work/error" ||
-  fail "it said: $(cat "$work/error")"
-
-# The next copy plays, and finds the disk as it is.
-"$game" >/dev/null 2>"$work/second" &
-second=$!
-until xdotool search --name '^Kingfall$' >/dev/null; do
-  kill -0 $second || fail "the next copy did not play: $(cat "$work/second")"
-  sleep 0.1
-done
-
-fsfreeze -u "$mounted"
-status=0
-wait $pid || status=$?
-((status == 128 + 15)) || fail "SIGTERM on a frozen disk gave exit status $status"
-"$build/close-window" "$(game_window)"
-wait $second || fail "the next copy gave exit status $?"
-python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
-  fail "the record is no longer whole: $(cat "$save")"
+# The save comes a second after a change, and a thread of the game's then waits in the kernel for
+# the disk to thaw.
+await_save_held() {
+  local tries
+  for tries in $(seq 100); do
+    grep -qs '^State:[[:space:]]*D' /proc/$pid/task/*/status && return
+    kill -0 $pid || fail "the game ended by itself on a frozen disk"
+    ((tries < 100)) || fail "no save waited for the frozen disk within 10 s of a change"
+    sleep 0.1
+  done
+}
 
 # The console is a file on the same disk, as a display manager keeps it in the home folder: the
 # game's lines wait for the disk there, and the game must not wait for them.
@@ -84,83 +66,109 @@ play_on_the_disk() {
   rm -f "$save"
   "$game" >/dev/null 2>"$console" &
   pid=$!
-  until [[ -f $save ]] && window=$(game_window); do
-    kill -0 $pid || fail "the game ended by itself: $(cat "$console")"
+  await_menu
+}
+
+# A TERM after a tap, with the disk frozen under the record; then a next copy.
+term_then_next_copy() {
+  "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  await_menu
+  fsfreeze -f "$mounted"
+  mute
+  await_save_held
+  kill -TERM $pid
+  for tries in $(seq 100); do
+    ended $pid && ! xdotool search --name '^Kingfall$' >/dev/null && break
+    ((tries < 100)) || fail "the game or its window stayed 10 s after SIGTERM on a frozen disk"
     sleep 0.1
   done
+  grep -q "^kingfall: The game had not ended 3 seconds after SIGTERM" "$work/error" ||
+    fail "it said: $(cat "$work/error")"
+
+  # The next copy plays, and finds the disk as it is.
+  "$game" >/dev/null 2>"$work/second" &
+  second=$!
+  for tries in $(seq 300); do
+    xdotool search --name '^Kingfall$' >/dev/null && break
+    kill -0 $second || fail "the next copy did not play: $(cat "$work/second")"
+    ((tries < 300)) || fail "the next copy showed no window within 30 s"
+    sleep 0.1
+  done
+
+  fsfreeze -u "$mounted"
+  status=0
+  wait $pid || status=$?
+  ((status == 128 + 15)) || fail "SIGTERM on a frozen disk gave exit status $status"
+  "$build/close-window" "$(game_window)"
+  wait $second || fail "the next copy gave exit status $?"
+  python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
+    fail "the record is no longer whole: $(cat "$save")"
 }
 
 # A TERM after a tap, with the disk frozen under the record and the console.
-play_on_the_disk
-fsfreeze -f "$mounted"
-xdotool mousemove --window "$window" 1086 590 click 1
-sleep 2
-kill -TERM $pid
-signalled=${EPOCHREALTIME/./}
-until ! xdotool search --name '^Kingfall$' >/dev/null && lock_free; do
-  ((${EPOCHREALTIME/./} - signalled < 6000000)) ||
-    fail "the window or the folder's lock stayed 6 s after SIGTERM, the console frozen"
-  sleep 0.1
-done
-fsfreeze -u "$mounted"
-status=0
-wait $pid || status=$?
-((status == 128 + 15)) || fail "SIGTERM with the console frozen gave exit status $status"
-python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
-  fail "the record is no longer whole: $(cat "$save")"
+term_with_console_frozen() {
+  play_on_the_disk
+  fsfreeze -f "$mounted"
+  mute
+  await_save_held
+  kill -TERM $pid
+  signalled=${EPOCHREALTIME/./}
+  until ! xdotool search --name '^Kingfall$' >/dev/null && lock_free; do
+    ((${EPOCHREALTIME/./} - signalled < 6000000)) ||
+      fail "the window or the folder's lock stayed 6 s after SIGTERM, the console frozen"
+    sleep 0.1
+  done
+  fsfreeze -u "$mounted"
+  status=0
+  wait $pid || status=$?
+  ((status == 128 + 15)) || fail "SIGTERM with the console frozen gave exit status $status"
+  python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
+    fail "the record is no longer whole: $(cat "$save")"
+}
 
 # With no signal, the game plays on, and says in a box that it cannot save.
-play_on_the_disk
-fsfreeze -f "$mounted"
-frozen=${EPOCHREALTIME/./}
-xdotool mousemove --window "$window" 1086 590 click 1
-until message_box >/dev/null; do
-  kill -0 $pid || fail "the game ended with the console frozen"
-  ((${EPOCHREALTIME/./} - frozen < 13000000)) ||
-    fail "no box came within 13 s of the freeze, the console frozen"
-  sleep 0.1
-done
-# Killed meanwhile, the game takes its box with it, though its save's thread is held by the disk
-# and keeps every descriptor of the game's open.
-kill -KILL $pid
-killed=${EPOCHREALTIME/./}
-while message_box >/dev/null; do
-  ((${EPOCHREALTIME/./} - killed < 5000000)) || fail "the stall's box stayed 5 s after a SIGKILL"
-  sleep 0.1
-done
-fsfreeze -u "$mounted"
-status=0
-wait $pid || status=$?
-((status == 128 + 9)) || fail "SIGKILL under the stall's box gave exit status $status"
+stall_box_killed() {
+  play_on_the_disk
+  fsfreeze -f "$mounted"
+  mute
+  await_box 13 "the disk frozen under the save and the console"
+  # Killed meanwhile, the game takes its box with it, though its save's thread is held by the disk
+  # and keeps every descriptor of the game's open.
+  kill -KILL $pid
+  await_no_box 5 "a SIGKILL under the stall's box"
+  fsfreeze -u "$mounted"
+  status=0
+  wait $pid || status=$?
+  ((status == 128 + 9)) || fail "SIGKILL under the stall's box gave exit status $status"
+}
 
 # A box that says the game cannot save, the disk frozen, and the game's window killed: the game
 # ends, and its box with it, though a thread of the game's is held by the disk.
-play_on_the_disk
-rm -r "${save%/*}"
-echo "a file, where a folder should be" >"${save%/*}"
-xdotool mousemove --window "$window" 1086 590 click 1
-for tries in $(seq 300); do
-  message_box >/dev/null && break
-  kill -0 $pid || fail "the game ended before its box came"
-  ((tries < 300)) || fail "no box came as saves failed"
-  sleep 0.1
-done
-rm "${save%/*}"
-fsfreeze -f "$mounted"
-xkill -id "$window" >/dev/null
-killed=${EPOCHREALTIME/./}
-while message_box >/dev/null; do
-  ((${EPOCHREALTIME/./} - killed < 5000000)) ||
-    fail "the box stayed 5 s after the game's window was killed"
-  sleep 0.1
-done
-# Its process is gone too, or ended and left for the game to collect.
-if ps --ppid $pid -o stat=,args= | grep -v '^Z' | grep -q -- --message-box; then
-  fail "the box's process outlived the game's window"
-fi
-fsfreeze -u "$mounted"
-status=0
-wait $pid || status=$?
-((status == 1)) || fail "the display's loss on a frozen disk gave exit status $status"
+window_killed_under_box() {
+  play_on_the_disk
+  saves_fail_under_box
+  rm "${save%/*}"
+  fsfreeze -f "$mounted"
+  xkill -id "$window" >/dev/null
+  await_no_box 5 "killing the game's window"
+  # Its process is gone too, or ended and left for the game to collect.
+  if ps --ppid $pid -o stat=,args= | grep -v '^Z' | grep -q -- --message-box; then
+    fail "the box's process outlived the game's window"
+  fi
+  fsfreeze -u "$mounted"
+  status=0
+  wait $pid || status=$?
+  ((status == 1)) || fail "the display's loss on a frozen disk gave exit status $status"
+}
 
+for part in "$@"; do
+  case $part in
+    NextCopy) term_then_next_copy ;;
+    ConsoleFrozen) term_with_console_frozen ;;
+    StallBoxKilled) stall_box_killed ;;
+    WindowKilledUnderBox) window_killed_under_box ;;
+    *) fail "there is no part $part" ;;
+  esac
+done
 install_list_kept

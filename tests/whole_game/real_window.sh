@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs the game that was built in $1, and plays it in a real window on the present display.
+# Installs the game that was built in $1, and plays it in a real window on the present display:
+#   real_window.sh BUILD PART...
+# Each PART is one of those at the end, which ctest runs side by side, each on a display of its own.
 set -euo pipefail
 build=$1
+shift
 source "$(dirname "$0")/common.sh"
 install_game "$work/prefix"
 game=$work/prefix/bin/kingfall
@@ -19,9 +22,20 @@ to_console() { exec "$game" >"$work/console"; }
 interruptible_to_console() { exec env --default-signal=INT "$game" >"$work/console"; }
 streams_closed() { exec "$game" <&- >&- 2>&-; }
 reader_gone() { exec "$game" > >(true); }
-mkfifo "$work/full"
-exec 7<>"$work/full"
-timeout 1 cat /dev/zero >&7 || true
+# The pipe is filled to the brim by writes that give up, rather than wait, once it is full.
+fill_pipe() {
+  mkfifo "$work/full"
+  exec 7<>"$work/full"
+  python3 -c '
+import os
+os.set_blocking(7, False)
+try:
+    while True:
+        os.write(7, bytes(65536))
+except BlockingIOError:
+    pass
+os.set_blocking(7, True)'
+}
 output_full() { exec "$game" >"$work/full" 2>&1 7>&-; }
 # Or a socket that is full and that nobody reads, as a desktop's journal can be, with the sound
 # driver that SDL picks itself: without a sound card, the sound library writes lines of its own.
@@ -36,9 +50,7 @@ mute_then() {
   pid=$!
   shift
   await_menu
-  xdotool mousemove --window "$window" 1086 590 click 1
-  # Long enough for the click to count, and sooner than the record would save itself.
-  sleep 0.6
+  mute
   "$@"
   status_at_end $pid || status=$?
   ((status == ${ends_with:-0})) || fail "$1 gave exit status $status"
@@ -50,8 +62,10 @@ mute_then() {
 second_copy() {
   "$game" >/dev/null 2>"$work/second" &
   local second=$! box=
+  waited=0
   until box=$(message_box); do
     kill -0 $second 2>/dev/null || fail "the second copy showed no box"
+    still_waiting || fail "the second copy showed no box within 30 s"
     sleep 0.1
   done
   "$build/close-window" "$box"
@@ -76,8 +90,10 @@ descendants() {
 # A signal that ends the game while a box shows ends it within a few seconds, box and all.
 signal_takes_down_box() {
   local signal=$1 game=$2 box= started process
+  waited=0
   until box=$(message_box); do
     kill -0 "$game" 2>/dev/null || fail "it showed no box"
+    still_waiting || fail "it showed no box within 30 s"
     sleep 0.1
   done
   started=$(descendants "$game")
@@ -136,40 +152,50 @@ refuses_in_a_box() {
   closes_box_of $! "$expected"
 }
 
-SDL_AUDIODRIVER=dummy mute_then to_console close_window
-ends_with=143 SDL_AUDIODRIVER=none mute_then to_console terminate
-grep -q "No sound device" "$work/console" || fail "no word of the missing sound device"
-# Without a sound device it writes a line at once, into whatever its output is.
-ends_with=143 SDL_AUDIODRIVER=none mute_then streams_closed terminate
-interrupt() { kill -INT $pid; }
-ends_with=130 SDL_AUDIODRIVER=none mute_then interruptible_to_console interrupt
-SDL_AUDIODRIVER=none mute_then reader_gone close_window
-# Its first line comes at the sound's start without a device, and at the menu's with one.
-SDL_AUDIODRIVER=none mute_then output_full close_window
-SDL_AUDIODRIVER=dummy mute_then output_full close_window
-mute_then stream_full close_window
-mute_then datagram_full close_window
-SDL_AUDIODRIVER=dummy mute_then to_console second_copy
-SDL_AUDIODRIVER=dummy mute_then to_console second_copy_signalled
+consoles() {
+  SDL_AUDIODRIVER=dummy mute_then to_console close_window
+  ends_with=143 SDL_AUDIODRIVER=none mute_then to_console terminate
+  grep -q "No sound device" "$work/console" || fail "no word of the missing sound device"
+  # Without a sound device it writes a line at once, into whatever its output is.
+  ends_with=143 SDL_AUDIODRIVER=none mute_then streams_closed terminate
+  interrupt() { kill -INT $pid; }
+  ends_with=130 SDL_AUDIODRIVER=none mute_then interruptible_to_console interrupt
+  SDL_AUDIODRIVER=none mute_then reader_gone close_window
+}
+
+full_consoles() {
+  fill_pipe
+  # Its first line comes at the sound's start without a device, and at the menu's with one.
+  SDL_AUDIODRIVER=none mute_then output_full close_window
+  SDL_AUDIODRIVER=dummy mute_then output_full close_window
+  mute_then stream_full close_window
+  mute_then datagram_full close_window
+}
+
+second_copies() {
+  SDL_AUDIODRIVER=dummy mute_then to_console second_copy
+  SDL_AUDIODRIVER=dummy mute_then to_console second_copy_signalled
+}
 
 # A picture that goes during play ends the game, once all is saved, with a box; a signal then ends it
 # at once, box and all.
-pictures=$work/prefix/share/games/kingfall/images
-mkdir "$work/kept"
-for signal in TERM INT HUP; do
-  rm -f "$save"
-  SDL_AUDIODRIVER=dummy interruptible "$game" >/dev/null 2>&1 &
-  pid=$!
-  await_menu
-  xdotool mousemove --window "$window" 1086 590 click 1
-  sleep 0.6
-  mv "$pictures"/selection_bg2* "$work/kept/"
-  # Help, whose page wants the picture.
-  xdotool mousemove --window "$window" 570 480 click 1
-  signal_takes_down_box $signal $pid
-  mv "$work"/kept/* "$pictures/"
-  grep -q '"volume": 0' "$save" || fail "the change was not saved before the box"
-done
+pictures_going() {
+  local pictures=$work/prefix/share/games/kingfall/images
+  mkdir "$work/kept"
+  for signal in TERM INT HUP; do
+    rm -f "$save"
+    SDL_AUDIODRIVER=dummy interruptible "$game" >/dev/null 2>&1 &
+    pid=$!
+    await_menu
+    mute
+    mv "$pictures"/selection_bg2* "$work/kept/"
+    # Help, whose page wants the picture.
+    xdotool mousemove --window "$window" 570 480 click 1
+    signal_takes_down_box $signal $pid
+    mv "$work"/kept/* "$pictures/"
+    grep -q '"volume": 0' "$save" || fail "the change was not saved before the box"
+  done
+}
 
 viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
@@ -184,8 +210,7 @@ closing_on_a_stalled_disk() {
   pid=$!
   await_menu
   touch "$work/stall"
-  xdotool mousemove --window "$window" 1086 590 click 1
-  sleep 0.6
+  mute
   close_window
   for tries in $(seq 100); do
     viewable || break
@@ -202,7 +227,6 @@ closing_on_a_stalled_disk() {
   status_at_end $pid || fail "closing on a stalled disk gave exit status $?"
   grep -q '"volume": 0' "$save" || fail "the change was not saved on a stalled disk"
 }
-closing_on_a_stalled_disk
 
 # A signal is another matter: whoever sent it will not wait for the disk, so neither does the game
 # for long. It leaves a few seconds after it, saying so, and the record it had is still whole.
@@ -236,7 +260,6 @@ signalled_on_a_stalled_disk() {
     fail "it said: $(cat "$work/error")"
   [[ $(cat "$save") == "$before" ]] || fail "the record was not left as it was"
 }
-signalled_on_a_stalled_disk
 
 # Closes the box that comes next, once the game has said $1 on standard error.
 closes_box_saying() {
@@ -259,26 +282,30 @@ closes_box_saying() {
 # A copy whose folder was deleted as it ran saves nothing over the record that another copy, let in
 # meanwhile, left in its place. It tells its player in a box as it finds that record, and again on
 # closing that what they played since is lost.
-rm -f "$save"
-SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
-pid=$!
-await_menu
-rm -r "$work/data/kingfall"
-SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
-other=$!
-until [[ -f $save ]] && others=$(xdotool search --name '^Kingfall$' | grep -vx "$window"); do
-  kill -0 $other || fail "the other copy was kept out"
-  sleep 0.1
-done
-"$build/close-window" "$others"
-status_at_end $other || fail "the other copy gave exit status $?"
-cp "$save" "$work/others"
-xdotool mousemove --window "$window" 1086 590 click 1
-closes_box_saying "Your progress cannot be saved: .*another copy"
-close_window
-closes_box_saying "What you played since the last save is lost"
-status_at_end $pid || fail "it gave exit status $?"
-cmp -s "$save" "$work/others" || fail "the other copy's record was saved over"
+folder_deleted() {
+  rm -f "$save"
+  SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  await_menu
+  rm -r "$work/data/kingfall"
+  SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
+  other=$!
+  waited=0
+  until [[ -f $save ]] && others=$(xdotool search --name '^Kingfall$' | grep -vx "$window"); do
+    kill -0 $other || fail "the other copy was kept out"
+    still_waiting || fail "the other copy showed no window within 30 s"
+    sleep 0.1
+  done
+  "$build/close-window" "$others"
+  status_at_end $other || fail "the other copy gave exit status $?"
+  cp "$save" "$work/others"
+  xdotool mousemove --window "$window" 1086 590 click 1
+  closes_box_saying "Your progress cannot be saved: .*another copy"
+  close_window
+  closes_box_saying "What you played since the last save is lost"
+  status_at_end $pid || fail "it gave exit status $?"
+  cmp -s "$save" "$work/others" || fail "the other copy's record was saved over"
+}
 
 
 # Saving fails during play, here in a folder whose place a file has taken, and after the third try
@@ -288,28 +315,14 @@ box_in_play() {
   SDL_AUDIODRIVER=dummy interruptible "$game" >/dev/null 2>"$work/error" &
   pid=$!
   await_menu
-  rm -r "${save%/*}"
-  echo "a file, where a folder should be" >"${save%/*}"
-  xdotool mousemove --window "$window" 1086 590 click 1
-  for tries in $(seq 300); do
-    box=$(message_box) && break
-    kill -0 $pid || fail "the game ended before its box came"
-    ((tries < 300)) || fail "no box came as saves failed"
-    sleep 0.1
-  done
+  saves_fail_under_box
   xprop -id "$box" WM_CLASS | grep -q '"org.kingfall.Kingfall"' ||
     fail "the box has no class: $(xprop -id "$box" WM_CLASS)"
   xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$(printf '0x%x' "$window")" ||
     fail "the box is not over the game's window"
 }
 
-box_gone() {
-  for tries in $(seq 50); do
-    message_box >/dev/null || return 0
-    ((tries < 50)) || fail "$1 left the box on the screen"
-    sleep 0.1
-  done
-}
+box_gone() { await_no_box 5 "$1"; }
 
 press_ok() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -317,7 +330,11 @@ press_ok() {
 }
 press_escape() {
   xdotool windowfocus "$1"
-  sleep 0.3
+  for tries in $(seq 100); do
+    [[ $(xdotool getwindowfocus) == "$1" ]] && break
+    ((tries < 100)) || fail "the box never had the focus"
+    sleep 0.05
+  done
   xdotool key Escape
 }
 ask_to_close() { "$build/close-window" "$1"; }
@@ -390,8 +407,7 @@ hanging_up() {
   SDL_AUDIODRIVER=dummy "$game" >/dev/null &
   pid=$!
   await_menu
-  xdotool mousemove --window "$window" 1086 590 click 1
-  sleep 0.6
+  mute
   hang_up
   status_at_end $pid || status=$?
   ((status == 129)) || fail "a hang-up gave exit status $status"
@@ -415,8 +431,10 @@ hanging_up() {
 class_at_map() {
   "$build/map-watch" >"$work/maps" &
   local watch=$! copy second box=
+  waited=0
   until grep -qs '^ready$' "$work/maps"; do
     kill -0 $watch 2>/dev/null || fail "map-watch could not stand in for a window manager"
+    still_waiting || fail "map-watch was not ready within 30 s"
     sleep 0.1
   done
   box_in_play
@@ -432,8 +450,10 @@ class_at_map() {
   for copy in $(seq 10); do
     "$game" >/dev/null 2>&1 &
     second=$!
+    waited=0
     until box=$(message_box); do
       kill -0 $second 2>/dev/null || fail "the second copy showed no box"
+      still_waiting || fail "the second copy showed no box within 30 s"
       sleep 0.1
     done
     "$build/close-window" "$box"
@@ -457,8 +477,10 @@ damaged_record() {
   echo "not a record" >"$save"
   SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
   pid=$!
+  waited=0
   until window=$(game_window); do
     kill -0 $pid || fail "the game ended by itself"
+    still_waiting || fail "the game showed no window within 30 s"
     sleep 0.1
   done
   closes_box_saying "Your progress could not be read (not a JSON object). It is kept as $save.damaged-1,"
@@ -481,8 +503,10 @@ damaged_record_over_the_picture() {
   SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
   pid=$!
   local box= light
+  waited=0
   until box=$(message_box); do
     kill -0 $pid || fail "the game showed no box of its damaged record"
+    still_waiting || fail "no box of the damaged record came within 30 s"
     sleep 0.1
   done
   window=$(game_window)
@@ -494,37 +518,58 @@ damaged_record_over_the_picture() {
   rm "$save.damaged-1"
 }
 
-class_at_map
-damaged_record
-damaged_record_over_the_picture
-for closing in press_ok press_escape ask_to_close; do box_closed_by $closing; done
-window_closed_under_box
-killed_under_box
-signalled_under_box
-hanging_up
-# And again under a window manager, which gives the focus to the box.
-start_window_manager
-for closing in press_ok press_escape close_by_manager; do box_closed_by $closing; done
-killed_under_box
-kill $manager
-wait $manager || true
+boxes_closed_by() { for closing in "$@"; do box_closed_by "$closing"; done; }
 
-refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
-cat >"$work/no-fonts.conf" <<END
+# And again under a window manager, which gives the focus to the box.
+under_a_window_manager() {
+  start_window_manager
+  "$@"
+  kill $manager
+  wait $manager || true
+}
+
+refusals() {
+  refuses "No display" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game"
+  cat >"$work/no-fonts.conf" <<END
 <?xml version="1.0"?>
 <fontconfig><cachedir>$work/font-cache</cachedir></fontconfig>
 END
-refuses_in_a_box "Missing font" env FONTCONFIG_FILE="$work/no-fonts.conf" "$game"
-# A picture that goes while the game runs ends it where it is first wanted, once the window is open.
-"$game" >/dev/null 2>"$work/error" &
-pid=$!
-until window=$(game_window); do
-  kill -0 $pid || fail "the game ended by itself"
-  sleep 0.1
-done
-rm "$work"/prefix/share/games/kingfall/images/NEW_TITLE*
-closes_box_of $pid "NEW_TITLE.png"
-rm "$work"/prefix/share/games/kingfall/images/splashscreen*
-refuses_in_a_box "splashscreen.png" "$game"
+  refuses_in_a_box "Missing font" env FONTCONFIG_FILE="$work/no-fonts.conf" "$game"
+  # A picture that goes while the game runs ends it where it is first wanted, once the window is open.
+  "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  waited=0
+  until window=$(game_window); do
+    kill -0 $pid || fail "the game ended by itself"
+    still_waiting || fail "the game showed no window within 30 s"
+    sleep 0.1
+  done
+  rm "$work"/prefix/share/games/kingfall/images/NEW_TITLE*
+  closes_box_of $pid "NEW_TITLE.png"
+  rm "$work"/prefix/share/games/kingfall/images/splashscreen*
+  refuses_in_a_box "splashscreen.png" "$game"
+}
 
+for part in "$@"; do
+  case $part in
+    Consoles) consoles ;;
+    FullConsoles) full_consoles ;;
+    SecondCopies) second_copies ;;
+    PicturesGoing) pictures_going ;;
+    StalledDisk) closing_on_a_stalled_disk; signalled_on_a_stalled_disk ;;
+    FolderDeleted) folder_deleted ;;
+    ClassAtMap) class_at_map ;;
+    DamagedRecord) damaged_record; damaged_record_over_the_picture ;;
+    BoxClosed) boxes_closed_by press_ok press_escape ask_to_close ;;
+    GameEndsUnderBox) window_closed_under_box; killed_under_box ;;
+    SignalledUnderBox) signalled_under_box ;;
+    HangingUp) hanging_up ;;
+    BoxClosedUnderAWindowManager)
+      under_a_window_manager boxes_closed_by press_ok press_escape close_by_manager
+      ;;
+    KilledUnderAWindowManager) under_a_window_manager killed_under_box ;;
+    Refusals) refusals ;;
+    *) fail "there is no part $part" ;;
+  esac
+done
 install_list_kept
