@@ -147,6 +147,17 @@ mute() {
   done
 }
 
+# Waits for the game $pid to show its window, which is then $window.
+await_window() {
+  local tries
+  for tries in $(seq 300); do
+    window=$(game_window) && return
+    kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
+    ((tries < 300)) || fail "the game showed no window within 30 s"
+    sleep 0.1
+  done
+}
+
 # Waits, for at most $1 seconds, for a box to show over the game $pid, which is then $box; $2 says
 # what the box was awaited for.
 await_box() {

@@ -477,12 +477,7 @@ damaged_record() {
   echo "not a record" >"$save"
   SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
   pid=$!
-  waited=0
-  until window=$(game_window); do
-    kill -0 $pid || fail "the game ended by itself"
-    still_waiting || fail "the game showed no window within 30 s"
-    sleep 0.1
-  done
+  await_window
   closes_box_saying "Your progress could not be read (not a JSON object). It is kept as $save.damaged-1,"
   for tries in $(seq 300); do
     [[ -f $save ]] && break
@@ -503,12 +498,7 @@ damaged_record_over_the_picture() {
   SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>&1 &
   pid=$!
   local box= light
-  waited=0
-  until box=$(message_box); do
-    kill -0 $pid || fail "the game showed no box of its damaged record"
-    still_waiting || fail "no box of the damaged record came within 30 s"
-    sleep 0.1
-  done
+  await_box 30 "the damaged record"
   window=$(game_window)
   light=$("$build/window-light" "$window" "$box")
   ((light >= 40)) || fail "the box of the damaged record stood over a window of light $light"
@@ -538,12 +528,7 @@ END
   # A picture that goes while the game runs ends it where it is first wanted, once the window is open.
   "$game" >/dev/null 2>"$work/error" &
   pid=$!
-  waited=0
-  until window=$(game_window); do
-    kill -0 $pid || fail "the game ended by itself"
-    still_waiting || fail "the game showed no window within 30 s"
-    sleep 0.1
-  done
+  await_window
   rm "$work"/prefix/share/games/kingfall/images/NEW_TITLE*
   closes_box_of $pid "NEW_TITLE.png"
   rm "$work"/prefix/share/games/kingfall/images/splashscreen*
