@@ -78,8 +78,10 @@ class Held(Operations):
     def open(self, path, flags):
         return os.open(self.real(path), flags)
 
+    # fusepy hands over no flags for a file that is made, so it is opened to be read as well as
+    # written, as a save that is read back through the same descriptor needs.
     def create(self, path, mode, fi=None):
-        return os.open(self.real(path), os.O_WRONLY | os.O_CREAT | os.O_TRUNC, mode)
+        return os.open(self.real(path), os.O_RDWR | os.O_CREAT | os.O_EXCL, mode)
 
     def read(self, path, size, offset, fh):
         return os.pread(fh, size, offset)
