@@ -54,7 +54,10 @@ using LetteringWidth = std::function<int(const std::string& text, int letters)>;
 // Lays the text out at the desktop's scale, in lines of about eighty characters at most, so that
 // it reads as a page on a wide screen, and so that the box takes at most nine tenths of the
 // screen's usable area each way; where so many lines would be taller than that, at a smaller
-// scale, down to the one of 96 dots per inch.
+// scale, down to the one of 96 dots per inch. Lines still too many for the screen at that scale are
+// cut from the middle of the text, for one line that joins the start of the first of them to the
+// end of the last with an ellipsis: the box keeps the text's start and end, and the console has it
+// whole.
 BoxLayout layOutBox(const std::string& text, double dpi, Size screen,
                     const LetteringWidth& widthOf);
 
