@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/any_script_font.h"
 #include "platform/sdl/box_layout.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/system_font.h"
@@ -119,13 +120,14 @@ Desktop desktopFor(unsigned long parent) {
 // The box as the game draws it, in a window of its own that has the class of the game's windows
 // from the moment it is made, so that every window manager and taskbar ties it to the game from the
 // first, and that keeps over the game's window where there is one. It is drawn at the desktop's
-// scale of text, in the regular face, and is never wider or taller than most of the screen; its one
-// button, which Return takes, is marked as the default.
+// scale of text, in the regular face, with each character that the face lacks from a font that has
+// it, and is never wider or taller than most of the screen; its one button, which Return takes, is
+// marked as the default.
 class DrawnBox {
  public:
   // Throws where it cannot be drawn, before anything shows.
   DrawnBox(const std::string& title, const std::string& text, unsigned long parent) {
-    const SystemFont body{SystemFont::Weight::regular};
+    const AnyScriptFont body{SystemFont::Weight::regular};
     const SystemFont label;
     const Desktop desktop = desktopFor(parent);
     SDL_Rect usable{0, 0, 1280, 720};
