@@ -88,6 +88,26 @@ void classifyTheBox() {
   }}.detach();
 }
 
+// Xlib's own handlers write each error of the display on standard error, and end the program at
+// the first; the box writes nothing. An error of a request, as for a window of the game's that has
+// gone, leaves the box to show as it can; the display's going ends it.
+int passOver(Display* /*display*/, XErrorEvent* /*error*/) {
+  return 0;
+}
+int leaveQuietly(Display* /*display*/) {
+  _exit(EXIT_FAILURE);
+}
+
+// The window, where it is there still; else none, as for a box over no window.
+unsigned long existing(unsigned long window) {
+  Display* const display = window == 0 ? nullptr : XOpenDisplay(nullptr);
+  if (display == nullptr) return 0;
+  XWindowAttributes attributes{};
+  const bool there = XGetWindowAttributes(display, window, &attributes) != 0;
+  XCloseDisplay(display);
+  return there ? window : 0;
+}
+
 // Where the box is to show, and at which scale of text: on the screen that holds the middle of the
 // game's window, where there is one, else on the first.
 struct Desktop {
@@ -302,6 +322,8 @@ int runMessageBox(int argc, char** argv) {
   std::signal(SIGTTOU, SIG_IGN);
   leaveWithTheGame();
 
+  XSetErrorHandler(passOver);
+  XSetIOErrorHandler(leaveQuietly);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Without a display it fails at once; the game says the same on the console.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(EXIT_FAILURE);
@@ -309,7 +331,7 @@ int runMessageBox(int argc, char** argv) {
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (driver != "x11" && driver != "wayland") _exit(EXIT_FAILURE);
   // A box over the game's window keeps to it, and the desktop knows whose it is.
-  const unsigned long parent = std::strtoul(argv[4], nullptr, 10);
+  const unsigned long parent = existing(std::strtoul(argv[4], nullptr, 10));
   SDL_Window* over = nullptr;
   if (driver == "x11") {
     std::optional<DrawnBox> box;
