@@ -33,17 +33,24 @@ using namespace sdl;
 
 // SDL's own box gives each line of the text one line, however long, and would reach off the screen
 // with a path in it. It writes in a font of its own, and takes lines of this many characters, about
-// as long as the game's own box takes.
+// as long as the game's own box takes; each as high as this many pixels at most, with as many more
+// as this round them. A text with more lines than most of the screen holds loses some from its
+// middle, as in the game's own box.
 constexpr double longestLine = 80;
+constexpr int sdlLineHeight = 20;
+constexpr int sdlAround = 80;
 
-std::string wrapped(const std::string& text) {
+std::string wrapped(const std::string& text, int screenHeight) {
   const auto characters = [](const std::string& line) {
     return static_cast<double>(std::count_if(line.begin(), line.end(), [](char byte) {
       return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
     }));
   };
+  std::vector<std::string> broken = brokenIntoLines(text, longestLine, characters);
+  const int most = (screenHeight * 9 / 10 - sdlAround) / sdlLineHeight;
+  cutToFit(broken, static_cast<std::size_t>(std::max(1, most)), longestLine, characters);
   std::string lines;
-  for (const std::string& line : brokenIntoLines(text, longestLine, characters)) {
+  for (const std::string& line : broken) {
     if (!lines.empty()) lines += '\n';
     lines += line;
   }
@@ -351,8 +358,10 @@ int runMessageBox(int argc, char** argv) {
     }
     classifyTheBox();
   }
-  const bool shown =
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], wrapped(argv[3]).c_str(), over) == 0;
+  SDL_Rect usable{0, 0, 1280, 720};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2],
+                                              wrapped(argv[3], usable.h).c_str(), over) == 0;
   _exit(shown ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 

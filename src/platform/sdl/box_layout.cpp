@@ -124,20 +124,6 @@ std::string cutLine(const std::string& first, const std::string& last, double wi
   return joined(head, tail);
 }
 
-// Cuts lines out of the middle of a text too tall for the screen, for one that says so, to leave
-// `most` lines at most: the text's start and end still show, and the whole of it is on the console.
-void cutToFit(std::vector<std::string>& lines, std::size_t most, double width,
-              const TextWidth& widthOf) {
-  if (lines.size() <= most) return;
-  const std::size_t before = most / 2;
-  const std::size_t after = most - 1 - before;
-  const std::size_t end = lines.size() - after;
-  std::string cut = cutLine(lines[before], lines[end - 1], width, widthOf);
-  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(before),
-              lines.begin() + static_cast<std::ptrdiff_t>(end));
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(before), std::move(cut));
-}
-
 int scaled(int size, double scale) {
   return static_cast<int>(std::lround(size * scale));
 }
@@ -176,6 +162,18 @@ std::vector<std::string> brokenIntoLines(const std::string& text, double width,
     keepNoWordAlone(lines, first, width, widthOf);
   }
   return lines;
+}
+
+void cutToFit(std::vector<std::string>& lines, std::size_t most, double width,
+              const TextWidth& widthOf) {
+  if (lines.size() <= most) return;
+  const std::size_t before = most / 2;
+  const std::size_t after = most - 1 - before;
+  const std::size_t end = lines.size() - after;
+  std::string cut = cutLine(lines[before], lines[end - 1], width, widthOf);
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(before),
+              lines.begin() + static_cast<std::ptrdiff_t>(end));
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(before), std::move(cut));
 }
 
 double desktopDpi(const char* resources, int pixels, int millimetres) {

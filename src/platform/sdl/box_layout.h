@@ -20,6 +20,12 @@ using TextWidth = std::function<double(const std::string& text)>;
 std::vector<std::string> brokenIntoLines(const std::string& text, double width,
                                          const TextWidth& widthOf);
 
+// Cuts lines out of the middle of a text too tall for the screen, for one that joins the start of
+// the first of them to the end of the last with an ellipsis, no wider than `width`, to leave `most`
+// lines at most: the text's start and end still show.
+void cutToFit(std::vector<std::string>& lines, std::size_t most, double width,
+              const TextWidth& widthOf);
+
 // The desktop's scale of text, in dots per inch: the X resources' Xft.dpi where they set it, as
 // desktops do for their own text, or else the screen's own; 96 where neither says, and never less,
 // so that no box is smaller than it always was. `resources` is the resource database as the X
