@@ -131,8 +131,9 @@ def ways_out(source, path):
         elif not (name.startswith("/") or ".." in pathlib.PurePath(name).parts):
             continue
         faults.append(
-            f"src/{path.relative_to(source)} includes {quote}{name}{CLOSING[quote]}, a way out of its own folder"
-            f" src/{folder.relative_to(source)}: include it from src/, as the layers allow"
+            f"src/{path.relative_to(source)} includes {quote}{name}{CLOSING[quote]}, a way out of"
+            f" its own folder src/{folder.relative_to(source)}: include it from src/, as the layers"
+            " allow"
         )
     return faults
 
