@@ -11,14 +11,17 @@ namespace {
 
 constexpr int size = 20;
 
-// Whether any font here has the character.
+// Whether any font here has the character. With a configuration of its own, since fontconfig's
+// default one leaks what it lists.
 bool someFontHas(char32_t character) {
+  const Handle<FcConfig, FcConfigDestroy> config{FcInitLoadConfigAndFonts()};
   const Handle<FcPattern, FcPatternDestroy> pattern{FcPatternCreate()};
   const Handle<FcCharSet, FcCharSetDestroy> characters{FcCharSetCreate()};
   FcCharSetAddChar(characters.get(), character);
   FcPatternAddCharSet(pattern.get(), FC_CHARSET, characters.get());
   const Handle<FcObjectSet, FcObjectSetDestroy> file{FcObjectSetBuild(FC_FILE, nullptr)};
-  const Handle<FcFontSet, FcFontSetDestroy> found{FcFontList(nullptr, pattern.get(), file.get())};
+  const Handle<FcFontSet, FcFontSetDestroy> found{
+      FcFontList(config.get(), pattern.get(), file.get())};
   return found && found->nfont > 0;
 }
 
