@@ -1,6 +1,7 @@
 #include "platform/process/standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,26 @@ void reopenWithoutWaiting(int stream) {
   if (opened) dup2(opened.get(), stream);
 }
 
+enum class StreamKind { pipe, terminal, socket, other };
+
+// What a standard stream is, found without asking the file system that a regular file is on: one
+// that holds its calls, as a network disk does while its server is away, would hold up the game's
+// start. Only a pipe has a pipe's size, and only a socket a socket's type; a terminal is a device,
+// and asking what the file is from what the kernel already knows of it, without syncing, asks no
+// disk.
+StreamKind kindOf(int stream) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (getsockopt(stream, SOL_SOCKET, SO_TYPE, &type, &length) == 0) return StreamKind::socket;
+  if (fcntl(stream, F_GETPIPE_SZ) >= 0) return StreamKind::pipe;
+  struct statx info {};
+  if (statx(stream, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE, &info) == 0 &&
+      S_ISCHR(info.stx_mode) && isatty(stream)) {
+    return StreamKind::terminal;
+  }
+  return StreamKind::other;
+}
+
 // How long the last lines may take to be handed on, as the process ends.
 constexpr std::chrono::milliseconds lastLinesBound{500};
 
@@ -60,31 +81,48 @@ void settleStandardStreams() {
     if (opened >= 0 && opened != stream) close(opened);
   }
   std::signal(SIGPIPE, SIG_IGN);
+  const StreamKind output = kindOf(STDOUT_FILENO);
+  const StreamKind error = kindOf(STDERR_FILENO);
   // A terminal that stops its background jobs when they write would stop the game, frozen, at its
   // first line: the game's own lines are dropped there instead, and a library's goes through.
-  if (isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) std::signal(SIGTTOU, SIG_IGN);
+  if (output == StreamKind::terminal || error == StreamKind::terminal) {
+    std::signal(SIGTTOU, SIG_IGN);
+  }
   // Settled already.
   if (writerHere()) return;
 
-  struct stat output {};
-  struct stat error {};
-  fstat(STDOUT_FILENO, &output);
-  fstat(STDERR_FILENO, &error);
-  const bool outputIsSocket = S_ISSOCK(output.st_mode);
-  const bool bothOneFile = isSameFile(STDOUT_FILENO, STDERR_FILENO);
-  if (S_ISFIFO(output.st_mode) || isatty(STDOUT_FILENO)) reopenWithoutWaiting(STDOUT_FILENO);
-  if (S_ISFIFO(error.st_mode) || isatty(STDERR_FILENO)) reopenWithoutWaiting(STDERR_FILENO);
+  const bool outputIsSocket = output == StreamKind::socket;
+  const bool bothOneFile =
+      outputIsSocket && error == StreamKind::socket && isSameFile(STDOUT_FILENO, STDERR_FILENO);
+  if (output == StreamKind::pipe || output == StreamKind::terminal) {
+    reopenWithoutWaiting(STDOUT_FILENO);
+  }
+  if (error == StreamKind::pipe || error == StreamKind::terminal) {
+    reopenWithoutWaiting(STDERR_FILENO);
+  }
+  // Where the writer cannot be started, the sockets are given back their streams, so that the line
+  // that says why reaches them.
+  const Descriptor socketOutput{
+      outputIsSocket ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1};
+  const Descriptor socketError{
+      error == StreamKind::socket ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1};
   std::vector<std::unique_ptr<Relay>> relays;
   if (outputIsSocket) {
     relays.push_back(std::make_unique<Relay>(STDOUT_FILENO));
     relays.back()->take(STDOUT_FILENO);
   }
-  if (S_ISSOCK(error.st_mode)) {
+  if (error == StreamKind::socket) {
     // One relay for both keeps their lines in the order they were written.
     if (!outputIsSocket || !bothOneFile) relays.push_back(std::make_unique<Relay>(STDERR_FILENO));
     relays.back()->take(STDERR_FILENO);
   }
-  writer = new LineWriter{std::move(relays)};
+  try {
+    writer = new LineWriter{std::move(relays)};
+  } catch (...) {
+    if (socketOutput) dup2(socketOutput.get(), STDOUT_FILENO);
+    if (socketError) dup2(socketError.get(), STDERR_FILENO);
+    throw;
+  }
   std::atexit(finishWriting);
 }
 

@@ -17,9 +17,11 @@ void settleStandardStreams();
 
 // Hands the line and its newline to the writer, which writes it in one piece if the descriptor
 // takes it at once, else drops it. Returns at once, from whichever thread, whatever holds up the
-// writer: a regular file on a disk that no longer answers holds up every write to it. Lines that
-// come while the writer is held up wait for it, up to a bound past which each is dropped whole.
-// Where the streams were not settled, or the writer has ended, the line is written at once.
+// writer: a regular file on a disk that no longer answers holds up every write to it, and nothing
+// here asks that disk anything. Lines that come while the writer is held up wait for it, up to a
+// bound past which each is dropped whole. Where the streams were not settled, the writer has ended,
+// or the process has no descriptor left for a copy of one other than standard output and error
+// (which have theirs from the start), the line is written at once instead.
 void writeLine(int descriptor, std::string_view line);
 
 // Hands on the lines that the writer still holds, and those that libraries wrote to a socket, for
