@@ -4,6 +4,7 @@
 #include <linux/fuse.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,10 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,11 +28,23 @@ namespace kingfall {
 // made to it and answer none until it lets go, as a network disk does while its server is away, or
 // one of user space whose program has stopped answering. Unlike a frozen disk, it holds a file's
 // status and its every other question too, not just its writes. Only root may mount one, on a
-// folder that the test made, in the process that uses it (its thread serves the calls); the test
-// unmounts it once that process has ended, in case it ended while the calls were held.
+// folder that the test made.
+//
+// A thread of the process that mounts it answers the calls, and it must not be the process that is
+// held: the kernel holds a thread that a signal ends until its call is answered, and the process
+// with it, so a process that served itself would never end. A child process that it forks holds
+// and lets go through memory that the two share. Lest a fault hold the child for ever, a hold is
+// given up of itself after 20 seconds, which the child can tell.
 class HeldFileSystem {
  public:
   explicit HeldFileSystem(const std::filesystem::path& folder) : folder_(folder) {
+    void* const shared =
+        mmap(nullptr, sizeof(Control), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+      unusable_ = "no shared memory";
+      return;
+    }
+    control_ = new (shared) Control{};
     device_ = open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (device_ < 0) {
       unusable_ = std::string{"/dev/fuse cannot be opened: "} + std::strerror(errno);
@@ -51,31 +66,38 @@ class HeldFileSystem {
   HeldFileSystem(const HeldFileSystem&) = delete;
   HeldFileSystem& operator=(const HeldFileSystem&) = delete;
   ~HeldFileSystem() {
-    if (device_ < 0) return;
-    letGo();
-    stopping_ = true;
-    poke();
-    server_.join();
-    umount2(folder_.c_str(), MNT_DETACH);
-    close(device_);
-    close(wake_);
+    if (device_ >= 0) {
+      letGo();
+      stopping_ = true;
+      poke();
+      server_.join();
+      umount2(folder_.c_str(), MNT_DETACH);
+      close(device_);
+      close(wake_);
+    }
+    if (control_) munmap(control_, sizeof(Control));
   }
 
   // Why it could not be mounted; empty where it was.
   const std::string& unusable() const { return unusable_; }
   std::filesystem::path file() const { return folder_ / "console"; }
 
-  void hold() { held_ = true; }
+  // From the process that mounted it, or one that it forked since.
+  void hold() {
+    control_->heldSince = std::chrono::steady_clock::now().time_since_epoch().count();
+    control_->held = true;
+  }
   // Answers every call held so far, and those that come after.
   void letGo() {
-    held_ = false;
+    control_->held = false;
     poke();
   }
   // How many calls are held now.
-  std::size_t holding() const {
-    const std::lock_guard lock{mutex_};
-    return waiting_.size();
-  }
+  int holding() const { return control_->holding; }
+  // Whether every hold lasted until it was let go.
+  bool heldThroughout() const { return !control_->gaveUp; }
+
+  // What was written to the file, from the process that mounted it.
   std::string written() const {
     const std::lock_guard lock{mutex_};
     return written_;
@@ -90,21 +112,33 @@ class HeldFileSystem {
     [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
   }
 
+  struct Control {
+    std::atomic<bool> held = false;
+    std::atomic<bool> gaveUp = false;
+    std::atomic<std::int64_t> heldSince = 0;
+    std::atomic<int> holding = 0;
+  };
+
+  static constexpr std::chrono::seconds longestHold{20};
+
   void serve() {
     std::vector<char> request(FUSE_MIN_READ_BUFFER + (1 << 20));
     while (!stopping_) {
       pollfd ready[2] = {{.fd = device_, .events = POLLIN, .revents = 0},
                          {.fd = wake_, .events = POLLIN, .revents = 0}};
-      if (poll(ready, 2, -1) < 0) continue;
+      if (poll(ready, 2, 100) < 0) continue;
       std::uint64_t woken = 0;
       [[maybe_unused]] const ssize_t read = ::read(wake_, &woken, sizeof woken);
-      if (!held_) {
-        std::vector<std::vector<char>> held;
-        {
-          const std::lock_guard lock{mutex_};
-          held.swap(waiting_);
-        }
-        for (const auto& each : held) answer(each);
+      const std::chrono::steady_clock::time_point since{
+          std::chrono::steady_clock::duration{control_->heldSince.load()}};
+      if (control_->held && std::chrono::steady_clock::now() - since > longestHold) {
+        control_->gaveUp = true;
+        control_->held = false;
+      }
+      if (!control_->held) {
+        for (const auto& each : waiting_) answer(each);
+        waiting_.clear();
+        control_->holding = 0;
       }
       if ((ready[0].revents & POLLIN) == 0) continue;
       const ssize_t count = ::read(device_, request.data(), request.size());
@@ -115,9 +149,9 @@ class HeldFileSystem {
       std::vector<char> one(request.begin(), request.begin() + count);
       fuse_in_header header{};
       std::memcpy(&header, one.data(), sizeof header);
-      if (held_ && header.opcode != FUSE_INIT) {
-        const std::lock_guard lock{mutex_};
+      if (control_->held && header.opcode != FUSE_INIT) {
         waiting_.push_back(std::move(one));
+        control_->holding = static_cast<int>(waiting_.size());
       } else {
         answer(one);
       }
@@ -200,6 +234,23 @@ class HeldFileSystem {
         out.size = in.size;
         return reply(header, out);
       }
+      case FUSE_READ: {
+        fuse_read_in in{};
+        std::memcpy(&in, body, sizeof in);
+        std::string part;
+        {
+          const std::lock_guard lock{mutex_};
+          if (in.offset < written_.size()) part = written_.substr(in.offset, in.size);
+        }
+        const fuse_out_header head{.len = static_cast<std::uint32_t>(sizeof head + part.size()),
+                                   .error = 0,
+                                   .unique = header.unique};
+        std::vector<char> whole(sizeof head + part.size());
+        std::memcpy(whole.data(), &head, sizeof head);
+        std::memcpy(whole.data() + sizeof head, part.data(), part.size());
+        [[maybe_unused]] const ssize_t written = write(device_, whole.data(), whole.size());
+        return;
+      }
       case FUSE_RELEASE:
       case FUSE_FLUSH:
       case FUSE_FSYNC:
@@ -215,13 +266,13 @@ class HeldFileSystem {
 
   std::filesystem::path folder_;
   std::string unusable_;
+  Control* control_ = nullptr;
   int device_ = -1;
   int wake_ = -1;
-  std::atomic<bool> held_ = false;
   std::atomic<bool> stopping_ = false;
   std::thread server_;
   mutable std::mutex mutex_;
-  std::vector<std::vector<char>> waiting_;
+  std::vector<std::vector<char>> waiting_;  // only the server's thread uses them
   std::string written_;
 };
 

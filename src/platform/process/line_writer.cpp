@@ -17,8 +17,13 @@ LineWriter::LineWriter(std::vector<std::unique_ptr<Relay>> relays)
     : relays_(std::move(relays)), wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (!wakeUp_) return;
   for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    // A stream that a relay takes is its pipe by the time that anyone writes a line to it.
+    int source = stream;
+    for (const auto& relay : relays_) {
+      if (relay->takes(stream)) source = relay->writingEnd();
+    }
     auto copy =
-        std::make_shared<const Descriptor>(fcntl(stream, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+        std::make_shared<const Descriptor>(fcntl(source, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
     if (!*copy) continue;
     destinations_.push_back({stream, copy});
     standing_.push_back(std::move(copy));
@@ -86,7 +91,13 @@ void LineWriter::wake() const {
   [[maybe_unused]] const ssize_t written = write(wakeUp_.get(), &one, sizeof one);
 }
 
+bool LineWriter::relaysInPlace() const {
+  return std::all_of(relays_.begin(), relays_.end(),
+                     [](const auto& relay) { return relay->inPlace(); });
+}
+
 void LineWriter::run() {
+  for (const auto& relay : relays_) relay->putInPlace();
   std::vector<pollfd> ready;
   for (bool finishing = false; !finishing;) {
     ready.clear();

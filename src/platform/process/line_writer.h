@@ -38,6 +38,10 @@ class LineWriter {
   // the writer's.
   bool writesHere() const { return started_ && getpid() == owner_; }
 
+  // Whether the pipes of the relays have taken the places of their streams, which the writer's
+  // thread does first of all.
+  bool relaysInPlace() const;
+
   // Queues the line, or drops it where the writer holds too much already, or is finishing. False
   // where it has finished, or where the process can open no copy of the descriptor for the line
   // to wait on, so that the line is the caller's to write. Nothing here asks a file system
@@ -74,7 +78,8 @@ class LineWriter {
   void deliver(const Line& line);
 
   const pid_t owner_ = getpid();
-  const std::vector<std::unique_ptr<Relay>> relays_;  // only the writer's thread uses them
+  // Only the writer's thread uses them, but for asking whether they are in place.
+  const std::vector<std::unique_ptr<Relay>> relays_;
   Descriptor wakeUp_;
   std::vector<std::shared_ptr<const Descriptor>> standing_;
   bool started_ = false;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,8 @@ namespace {
 
 // A full pipe or a stopped terminal would hold up a write. Opening the stream again gives this
 // process a description of its own, on which it can ask not to wait without changing the one that
-// it shares with the processes that started it. A regular file cannot be opened again without
-// losing the place that it shares; only the writer's own thread waits for it.
+// it shares with the processes that started it. A socket or a regular file cannot be opened again
+// so: a relay takes its place instead.
 void reopenWithoutWaiting(int stream) {
   const std::string path = "/proc/self/fd/" + std::to_string(stream);
   // A pipe that nobody reads any more cannot be opened; writes to it fail at once anyway.
@@ -35,7 +36,7 @@ void reopenWithoutWaiting(int stream) {
   if (opened) dup2(opened.get(), stream);
 }
 
-enum class StreamKind { pipe, terminal, socket, other };
+enum class StreamKind { pipe, terminal, socket, file, other };
 
 // What a standard stream is, found without asking the file system that a regular file is on: one
 // that holds its calls, as a network disk does while its server is away, would hold up the game's
@@ -48,12 +49,17 @@ StreamKind kindOf(int stream) {
   if (getsockopt(stream, SOL_SOCKET, SO_TYPE, &type, &length) == 0) return StreamKind::socket;
   if (fcntl(stream, F_GETPIPE_SZ) >= 0) return StreamKind::pipe;
   struct statx info {};
-  if (statx(stream, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE, &info) == 0 &&
-      S_ISCHR(info.stx_mode) && isatty(stream)) {
-    return StreamKind::terminal;
+  if (statx(stream, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE, &info) != 0) {
+    return StreamKind::other;
   }
+  if (S_ISREG(info.stx_mode)) return StreamKind::file;
+  if (S_ISCHR(info.stx_mode) && isatty(stream)) return StreamKind::terminal;
   return StreamKind::other;
 }
+
+// How long the start waits at most for the writer to put its pipes in place: far longer than
+// starting a thread takes, on the busiest machine.
+constexpr std::chrono::milliseconds relaysBound{5000};
 
 // How long the last lines may take to be handed on, as the process ends.
 constexpr std::chrono::milliseconds lastLinesBound{500};
@@ -91,37 +97,37 @@ void settleStandardStreams() {
   // Settled already.
   if (writerHere()) return;
 
-  const bool outputIsSocket = output == StreamKind::socket;
-  const bool bothOneFile =
-      outputIsSocket && error == StreamKind::socket && isSameFile(STDOUT_FILENO, STDERR_FILENO);
   if (output == StreamKind::pipe || output == StreamKind::terminal) {
     reopenWithoutWaiting(STDOUT_FILENO);
   }
   if (error == StreamKind::pipe || error == StreamKind::terminal) {
     reopenWithoutWaiting(STDERR_FILENO);
   }
-  // Where the writer cannot be started, the sockets are given back their streams, so that the line
-  // that says why reaches them.
-  const Descriptor socketOutput{
-      outputIsSocket ? fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1};
-  const Descriptor socketError{
-      error == StreamKind::socket ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1};
+  const auto relayed = [](StreamKind kind) {
+    return kind == StreamKind::socket || kind == StreamKind::file;
+  };
+  // One relay for both keeps their lines in the order they were written. A socket is known by
+  // its status, which asks no disk; a file only by whether the two share its description.
+  const bool bothOne =
+      output == error && (output == StreamKind::socket
+                              ? isSameFile(STDOUT_FILENO, STDERR_FILENO)
+                              : shareAnOpenFile(STDOUT_FILENO, STDERR_FILENO).value_or(false));
   std::vector<std::unique_ptr<Relay>> relays;
-  if (outputIsSocket) {
+  if (relayed(output)) {
     relays.push_back(std::make_unique<Relay>(STDOUT_FILENO));
     relays.back()->take(STDOUT_FILENO);
   }
-  if (error == StreamKind::socket) {
-    // One relay for both keeps their lines in the order they were written.
-    if (!outputIsSocket || !bothOneFile) relays.push_back(std::make_unique<Relay>(STDERR_FILENO));
+  if (relayed(error)) {
+    if (!relayed(output) || !bothOne) relays.push_back(std::make_unique<Relay>(STDERR_FILENO));
     relays.back()->take(STDERR_FILENO);
   }
-  try {
-    writer = new LineWriter{std::move(relays)};
-  } catch (...) {
-    if (socketOutput) dup2(socketOutput.get(), STDOUT_FILENO);
-    if (socketError) dup2(socketError.get(), STDERR_FILENO);
-    throw;
+  writer = new LineWriter{std::move(relays)};
+  // The writer puts the pipes in place as it starts; nothing may write to the streams, nor start a
+  // program on them, before then. Only the closing of the old file may wait, and it waits in the
+  // writer's thread, once the pipe has its number.
+  const auto giveUp = std::chrono::steady_clock::now() + relaysBound;
+  while (!writer.load()->relaysInPlace() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::microseconds{100});
   }
   std::atexit(finishWriting);
 }

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -237,41 +238,57 @@ TEST(StandardStreams, ThatWaitLeaveTheGameItsFilesAndLoseNoLine) {
 }
 
 // The console is a file on a file system that holds every call, its file's status too, as a network
-// disk does while its server is away, from before the game starts. The start, and a line from any
-// thread, return all the same (were they held, so would the test be, and the alarm would end it),
-// and the lines arrive once the file system answers again.
+// disk does while its server is away, from before the game starts. The start, a line from any
+// thread and a library's line return all the same, and the lines arrive once the file system
+// answers again.
 TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may mount a file system in user space";
   char folder[] = "/tmp/kingfall-held-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
-  const auto said = inChildProcess(std::nullopt, [&folder] {
-    alarm(30);  // a caller that waits for the file system ends the child, with its status
+  std::optional<std::string> said;
+  {
     HeldFileSystem disk{folder};
-    if (!disk.unusable().empty()) return "skip: " + disk.unusable();
-    const Descriptor console{open(disk.file().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
-    if (!console) return std::string{"the console cannot be opened"};
-    dup2(console.get(), STDOUT_FILENO);
-    dup2(console.get(), STDERR_FILENO);
-    disk.hold();
-    settleStandardStreams();
-    writeLine(STDOUT_FILENO, "a console line");
-    std::thread{[] { writeLine(STDERR_FILENO, "kingfall: a failure"); }}.join();
+    if (!disk.unusable().empty()) {
+      rmdir(folder);
+      GTEST_SKIP() << disk.unusable();
+    }
+    said = inChildProcess(std::nullopt, [&disk] {
+      const Descriptor console{open(disk.file().c_str(), O_RDWR | O_APPEND | O_CLOEXEC)};
+      if (!console) return std::string{"the console cannot be opened"};
+      dup2(console.get(), STDOUT_FILENO);
+      dup2(console.get(), STDERR_FILENO);
+      disk.hold();
+      settleStandardStreams();
+      writeLine(STDOUT_FILENO, "a console line");
+      std::thread{[] { writeLine(STDERR_FILENO, "kingfall: a failure"); }}.join();
+      std::fprintf(stderr, "a library's warning\n");
+      std::string faults;
+      // Only the writer waits, for as long as the file system holds its calls.
+      if (!eventually([&disk] { return disk.holding() > 0 || !disk.heldThroughout(); })) {
+        faults += "the writer never waited for the file system; ";
+      }
+      if (!disk.heldThroughout()) faults += "the start or a line waited for the file system; ";
+      disk.letGo();
 
-    std::string faults;
-    // Only the writer waits, for as long as the file system holds its calls.
-    if (!eventually([&disk] { return disk.holding() > 0; })) {
-      faults += "the writer never waited for the file system; ";
-    }
-    disk.letGo();
-    const std::string expected = "a console line\nkingfall: a failure\n";
-    if (!eventually([&disk, &expected] { return disk.written() == expected; })) {
-      faults += "the file holds: " + disk.written();
-    }
-    return faults;
-  });
-  umount2(folder, MNT_DETACH);
+      // The library's line comes through a pipe of its own, in no order with the game's.
+      const std::string library = "a library's warning\n";
+      const std::string game = "a console line\nkingfall: a failure\n";
+      std::string written;
+      const auto arrived = [&] {
+        char buffer[4096];
+        const ssize_t count = pread(console.get(), buffer, sizeof buffer, 0);
+        written.assign(buffer, static_cast<std::size_t>(std::max(count, ssize_t{0})));
+        std::string rest = written;
+        const auto at = rest.find(library);
+        if (at == std::string::npos) return false;
+        rest.erase(at, library.size());
+        return rest == game;
+      };
+      if (!eventually(arrived)) faults += "the file holds: " + written;
+      return faults;
+    });
+  }
   rmdir(folder);
-  if (said && said->starts_with("skip: ")) GTEST_SKIP() << said->substr(6);
   EXPECT_EQ(said, "");
 }
 
