@@ -82,9 +82,10 @@ constexpr auto usage =
     "  --version  print the version and leave\n"
     "See kingfall(6) for how to play, what the game writes and its exit statuses.\n";
 
-// The most files that the game holds open at once, as measured at its busiest (a battle, with its
-// sound, a box over the window and a save under way), and a few to spare for the libraries that
-// open more on some desktops. Short of them, it would fail somewhere in the midst of a game.
+// What the game may need to hold open at once, with room to spare. On a virtual display with no
+// sound server it holds 17 files at the menu, and 18 with a box over the window while saves fail;
+// a desktop's sound server and graphics driver take several more, and a battle opens its sounds
+// for a moment. Short of these it would fail somewhere in the midst of a game, or show nothing.
 constexpr long openFilesNeeded = 64;
 
 // Two for an argument that the game does not take, as other programs give for a wrong usage.
