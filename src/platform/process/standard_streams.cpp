@@ -121,12 +121,16 @@ void settleStandardStreams() {
     if (!relayed(output) || !bothOne) relays.push_back(std::make_unique<Relay>(STDERR_FILENO));
     relays.back()->take(STDERR_FILENO);
   }
-  writer = new LineWriter{std::move(relays)};
+  LineWriter* const started = new LineWriter{std::move(relays)};
+  writer = started;
+  // Without a thread of its own, as where the process may open no more files, nobody would read
+  // the pipes, which then stay out of place.
+  if (!started->writesHere()) return;
   // The writer puts the pipes in place as it starts; nothing may write to the streams, nor start a
-  // program on them, before then. Only the closing of the old file may wait, and it waits in the
-  // writer's thread, once the pipe has its number.
+  // program on them, before then. Only the closing of the old file may wait, and that waits in a
+  // thread of its own, once the pipe has its number.
   const auto giveUp = std::chrono::steady_clock::now() + relaysBound;
-  while (!writer.load()->relaysInPlace() && std::chrono::steady_clock::now() < giveUp) {
+  while (!started->relaysInPlace() && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::microseconds{100});
   }
   std::atexit(finishWriting);
