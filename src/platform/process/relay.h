@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ namespace kingfall {
 // file waits for the writer alone. The game's own lines never go through the pipe: the writer hands
 // them on itself, between the libraries' lines, so that nothing that a line holds can be taken for
 // where one begins.
+//
+// A file, though, is written by a thread of its own, which alone holds a descriptor of it, in a
+// table of descriptors of its own: every program that the game's libraries start gets a copy of the
+// process's table, and closes the copies that it was given as it starts, and closing a file waits
+// for its disk too. The writer hands that thread each line through a socket, which holds up to a
+// bound, past which a line is dropped whole.
 class Relay {
  public:
   explicit Relay(int console);
@@ -34,7 +41,7 @@ class Relay {
   int writingEnd() const { return writing_.get(); }
   // Puts the pipe in the place of each stream that it takes, from the writer's thread: the old
   // stream's file, once the pipe has its number, is closed there, which may wait for its disk.
-  void putInPlace() const;
+  void putInPlace();
   // Whether every stream that it takes is the pipe by now.
   bool inPlace() const;
 
@@ -62,10 +69,20 @@ class Relay {
  private:
   // A longer line is dropped whole: no line of a library's comes near it.
   static constexpr std::size_t longestLine = 1 << 16;
+  // What the file's thread may be handed and not yet have written.
+  static constexpr int mostForFile = 1 << 20;
+
+  // Takes the lines for a file, from a thread of its own.
+  void writeToFile(int file, int lines);
 
   Descriptor console_;
   Descriptor reading_;
   Descriptor writing_;
+  Descriptor toFile_;  // where the console is a file that its own thread writes
+  int linesForFile_ = -1;
+  std::atomic<bool> fileThreadReady_ = false;
+  std::atomic<std::size_t> fed_ = 0;    // bytes handed to the file's thread
+  std::atomic<std::size_t> filed_ = 0;  // and taken by it
   std::vector<int> streams_;
   bool toSocket_ = false;
   bool byMessage_ = false;

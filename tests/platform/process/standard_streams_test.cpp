@@ -239,8 +239,8 @@ TEST(StandardStreams, ThatWaitLeaveTheGameItsFilesAndLoseNoLine) {
 
 // The console is a file on a file system that holds every call, its file's status too, as a network
 // disk does while its server is away, from before the game starts. The start, a line from any
-// thread and a library's line return all the same, and the lines arrive once the file system
-// answers again.
+// thread, a library's line, and a program that a library starts with streams of its own return all
+// the same, and the lines arrive once the file system answers again.
 TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may mount a file system in user space";
   char folder[] = "/tmp/kingfall-held-XXXXXX";
@@ -253,16 +253,31 @@ TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
       GTEST_SKIP() << disk.unusable();
     }
     said = inChildProcess(std::nullopt, [&disk] {
-      const Descriptor console{open(disk.file().c_str(), O_RDWR | O_APPEND | O_CLOEXEC)};
-      if (!console) return std::string{"the console cannot be opened"};
-      dup2(console.get(), STDOUT_FILENO);
-      dup2(console.get(), STDERR_FILENO);
+      {
+        const Descriptor console{open(disk.file().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
+        if (!console) return std::string{"the console cannot be opened"};
+        dup2(console.get(), STDOUT_FILENO);
+        dup2(console.get(), STDERR_FILENO);
+      }
       disk.hold();
       settleStandardStreams();
       writeLine(STDOUT_FILENO, "a console line");
       std::thread{[] { writeLine(STDERR_FILENO, "kingfall: a failure"); }}.join();
       std::fprintf(stderr, "a library's warning\n");
+      // As a library starts a program with streams of its own.
+      const pid_t program = fork();
+      if (program == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl("/bin/true", "true", nullptr);
+        _exit(127);
+      }
       std::string faults;
+      int status = 0;
+      if (program < 0 || waitpid(program, &status, 0) != program || status != 0) {
+        faults += "the program did not run; ";
+      }
       // Only the writer waits, for as long as the file system holds its calls.
       if (!eventually([&disk] { return disk.holding() > 0 || !disk.heldThroughout(); })) {
         faults += "the writer never waited for the file system; ";
@@ -273,6 +288,7 @@ TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
       // The library's line comes through a pipe of its own, in no order with the game's.
       const std::string library = "a library's warning\n";
       const std::string game = "a console line\nkingfall: a failure\n";
+      const Descriptor console{open(disk.file().c_str(), O_RDONLY | O_CLOEXEC)};
       std::string written;
       const auto arrived = [&] {
         char buffer[4096];
