@@ -34,16 +34,17 @@ Relay::Relay(int console) : console_(fcntl(console, F_DUPFD_CLOEXEC, STDERR_FILE
 }
 
 void Relay::writeToFile(int file, int lines) {
-  const bool own = unshare(CLONE_FILES) == 0;
+  ownTable_ = unshare(CLONE_FILES) == 0;
   fileThreadReady_ = true;
-  if (!own) return;
   // Its copies of the rest, as of the standard streams that were the file, are closed here, where
   // waiting harms nobody.
-  const int low = std::min(file, lines);
-  const int high = std::max(file, lines);
-  if (low > 0) close_range(0, low - 1, 0);
-  if (high > low + 1) close_range(low + 1, high - 1, 0);
-  close_range(high + 1, ~0U, 0);
+  if (ownTable_) {
+    const int low = std::min(file, lines);
+    const int high = std::max(file, lines);
+    if (low > 0) close_range(0, low - 1, 0);
+    if (high > low + 1) close_range(low + 1, high - 1, 0);
+    close_range(high + 1, ~0U, 0);
+  }
   std::optional<FileIdentity> cutShort;
   std::string line(mostForFile, '\0');
   for (;;) {
@@ -71,13 +72,16 @@ void Relay::putInPlace() {
     try {
       std::thread{[this, file] { writeToFile(file, linesForFile_); }}.detach();
       while (!fileThreadReady_) std::this_thread::yield();
-      // That thread has copies of its own now; these, closed, may wait for the disk.
-      const int lines = std::exchange(linesForFile_, -1);
-      const int copy = console_.release();
-      std::thread{[lines, copy] {
-        close(lines);
-        close(copy);
-      }}.detach();
+      // That thread has copies of its own now; these, closed, may wait for the disk. Where the
+      // system gave it no table of its own, it shares these.
+      if (ownTable_) {
+        const int lines = std::exchange(linesForFile_, -1);
+        const int copy = console_.release();
+        std::thread{[lines, copy] {
+          close(lines);
+          close(copy);
+        }}.detach();
+      }
     } catch (const std::system_error&) {
       toFile_ = Descriptor{};  // the writer writes the file itself
     }

@@ -81,6 +81,7 @@ class Relay {
   Descriptor toFile_;  // where the console is a file that its own thread writes
   int linesForFile_ = -1;
   std::atomic<bool> fileThreadReady_ = false;
+  std::atomic<bool> ownTable_ = false;
   std::atomic<std::size_t> fed_ = 0;    // bytes handed to the file's thread
   std::atomic<std::size_t> filed_ = 0;  // and taken by it
   std::vector<int> streams_;
