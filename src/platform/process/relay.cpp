@@ -1,28 +1,108 @@
 #include "platform/process/relay.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace kingfall {
 
-Relay::Relay(int socket) : console_(fcntl(socket, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)) {
+Relay::Relay(int console) : console_(fcntl(console, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)) {
   int type = SOCK_STREAM;
   socklen_t length = sizeof type;
-  getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length);
-  byMessage_ = type != SOCK_STREAM;
+  toSocket_ = getsockopt(console, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+  byMessage_ = toSocket_ && type != SOCK_STREAM;
   int channel[2];
   if (!console_ || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
   reading_ = Descriptor{channel[0]};
   writing_ = Descriptor{channel[1]};
+  int feed[2];
+  if (toSocket_ || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, feed) != 0) return;
+  linesForFile_ = feed[0];
+  toFile_ = Descriptor{feed[1]};
+  fcntl(toFile_.get(), F_SETFL, O_NONBLOCK);
+  const int most = mostForFile;
+  setsockopt(toFile_.get(), SOL_SOCKET, SO_SNDBUF, &most, sizeof most);
 }
 
-bool Relay::take(int stream) const {
-  return writing_ && dup2(writing_.get(), stream) == stream;
+void Relay::writeToFile(int file, int lines) {
+  ownTable_ = unshare(CLONE_FILES) == 0;
+  fileThreadReady_ = true;
+  // Its copies of the rest, as of the standard streams that were the file, are closed here, where
+  // waiting harms nobody.
+  if (ownTable_) {
+    const int low = std::min(file, lines);
+    const int high = std::max(file, lines);
+    if (low > 0) close_range(0, low - 1, 0);
+    if (high > low + 1) close_range(low + 1, high - 1, 0);
+    close_range(high + 1, ~0U, 0);
+  }
+  std::optional<FileIdentity> cutShort;
+  std::string line(mostForFile, '\0');
+  for (;;) {
+    const ssize_t count = recv(lines, line.data(), line.size(), 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    writeWhole(file, line.substr(0, static_cast<std::size_t>(count)), &cutShort);
+    filed_ += static_cast<std::size_t>(count);
+  }
+}
+
+bool Relay::take(int stream) {
+  if (!writing_) return false;
+  streams_.push_back(stream);
+  return true;
+}
+
+bool Relay::takes(int stream) const {
+  return std::find(streams_.begin(), streams_.end(), stream) != streams_.end();
+}
+
+void Relay::putInPlace() {
+  if (toFile_) {
+    const int file = console_.get();
+    try {
+      std::thread{[this, file] { writeToFile(file, linesForFile_); }}.detach();
+      while (!fileThreadReady_) std::this_thread::yield();
+      // That thread has copies of its own now; these, closed, may wait for the disk. Where the
+      // system gave it no table of its own, it shares these.
+      if (ownTable_) {
+        const int lines = std::exchange(linesForFile_, -1);
+        const int copy = console_.release();
+        std::thread{[lines, copy] {
+          close(lines);
+          close(copy);
+        }}.detach();
+      }
+    } catch (const std::system_error&) {
+      toFile_ = Descriptor{};  // the writer writes the file itself
+    }
+  }
+  // Each in a thread of its own, so that the one whose old file waits to close holds up neither
+  // the other nor the writer. Short of threads, the writer does it itself.
+  for (const int stream : streams_) {
+    const int pipe = writing_.get();
+    try {
+      std::thread{[pipe, stream] { dup2(pipe, stream); }}.detach();
+    } catch (const std::system_error&) {
+      dup2(pipe, stream);
+    }
+  }
+}
+
+bool Relay::inPlace() const {
+  return std::all_of(streams_.begin(), streams_.end(), [this](int stream) {
+    const std::optional<bool> same = shareAnOpenFile(stream, writing_.get());
+    return same ? *same : isSameFile(stream, writing_.get());
+  });
 }
 
 void Relay::readLibraries() {
@@ -42,6 +122,15 @@ void Relay::readLibraries() {
 }
 
 void Relay::hand(const std::string& line) {
+  if (toFile_) {
+    const ssize_t sent = send(toFile_.get(), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (sent > 0) fed_ += static_cast<std::size_t>(sent);
+    return;
+  }
+  if (!toSocket_) {
+    writeWhole(console_.get(), line, &cutShort_);
+    return;
+  }
   if (!unsent_.empty()) sendRest();
   if (!unsent_.empty()) return;
   const ssize_t sent = send(console_.get(), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -62,6 +151,8 @@ void Relay::finish() {
   readLibraries();
   if (!unsent_.empty()) sendRest();
   if (!library_.empty() && !dropping_) hand(library_);
+  // Whoever ends the process waits no longer than their bound for this.
+  while (filed_ < fed_) std::this_thread::sleep_for(std::chrono::milliseconds{1});
 }
 
 }  // namespace kingfall
