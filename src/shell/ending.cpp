@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -31,17 +32,31 @@ void say(const std::string& text) {
 }  // namespace
 
 // Whoever sent the signal, a desktop logging out or a terminal that closed, will not wait for a
-// disk that has stalled; nor may the game, though on a quit of the player's own it waits as long as
-// the last save takes. Leaving in the midst of a save costs only what it would have written, as a
-// kill would: the file that it replaces stays whole. The game then ends by the signal, as it would
-// have without a save to make, so that whoever sent it knows.
+// disk that has stalled, nor for a display that does not answer; nor may the game. Leaving in the
+// midst of a save costs only what it would have written, as a kill would: the file that it replaces
+// stays whole. The game then ends by the signal, as it would have without a save to make, so that
+// whoever sent it knows.
 void leaveSoonAfter(int signal) {
+  // The thread that sees the signal arms this as soon as it comes; the run, once it has ended.
+  static std::atomic<bool> armed{false};
+  if (armed.exchange(true)) return;
   leaveAfter(std::chrono::seconds{3},
              "kingfall: The game had not ended 3 seconds after SIG" +
                  std::string{sigabbrev_np(signal)} +
                  ", and leaves without waiting further: what it had not yet saved is lost.",
              {.signal = signal});
 }
+
+void boundEachEndingSignal() {
+  onEndingSignal(leaveSoonAfter);
+}
+
+LastSave::LastSave()
+    : deadline_{
+          std::chrono::seconds{3},
+          "kingfall: The game had not ended 3 seconds after its window was closed, and leaves "
+          "without waiting further: what it had not yet saved is lost.",
+          [] { return endingWith(EXIT_FAILURE); }} {}
 
 // Nothing can be shown or played any more once the display has gone, as when its server ended or
 // killed the window, nor will anyone be there to wait for the disk.
