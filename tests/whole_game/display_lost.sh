@@ -115,46 +115,61 @@ ends_by_within() {
 }
 
 # A display of the range that takes the game's connection and never answers it, as a server that
-# hangs does: its number is taken as a server takes it, by its lock file, which names this script.
+# hangs does. It takes its number as a server does, by its lock file, which names this script, and
+# listens on both of the names that Xlib tries: the abstract one first, which only a server that
+# ignored the lock could hold too, and the socket's file.
 stand_in=
 tidy_up() {
   if [[ -n $stand_in ]]; then rm -f "/tmp/.X11-unix/X$stand_in" "/tmp/.X$stand_in-lock"; fi
 }
+listen_and_never_answer() {
+  exec python3 -c '
+import os, select, socket, sys
+path, ready, accepted = sys.argv[1:]
+abstract = socket.socket(socket.AF_UNIX)
+try:
+    abstract.bind("\0" + path)
+except OSError:
+    sys.exit(1)
+try:
+    os.unlink(path)
+except FileNotFoundError:
+    pass
+named = socket.socket(socket.AF_UNIX)
+named.bind(path)
+held = []
+for listening in (abstract, named):
+    listening.listen(8)
+open(ready, "w").close()
+while True:
+    for listening in select.select([abstract, named], [], [])[0]:
+        held.append(listening.accept()[0])
+        with open(accepted, "a") as log:
+            log.write("a connection\n")
+' "$@"
+}
 start_display_that_never_answers() {
-  local range=${KINGFALL_DISPLAYS:-100-299} number tried
+  local range=${KINGFALL_DISPLAYS:-100-299} number tried listener
   [[ $range =~ ^([0-9]+)-([0-9]+)$ ]] || fail "KINGFALL_DISPLAYS is \"$range\""
   local first=${BASH_REMATCH[1]} count=$((BASH_REMATCH[2] - BASH_REMATCH[1] + 1))
   local offset=$((RANDOM * 32768 + RANDOM))
   mkdir -p /tmp/.X11-unix
   for ((tried = 0; tried < count; tried++)); do
     number=$((first + (offset + tried) % count))
-    (set -o noclobber && printf '%10d\n' $$ >"/tmp/.X$number-lock") 2>/dev/null && break
-    number=
+    (set -o noclobber && printf '%10d\n' $$ >"/tmp/.X$number-lock") 2>/dev/null || continue
+    stand_in=$number
+    rm -f "$work/listening"
+    listen_and_never_answer "/tmp/.X11-unix/X$number" "$work/listening" "$work/accepted" &
+    listener=$!
+    until [[ -f $work/listening ]] || ! kill -0 $listener 2>/dev/null; do sleep 0.05; done
+    if [[ -f $work/listening ]]; then
+      export DISPLAY=:$number
+      return
+    fi
+    rm -f "/tmp/.X$number-lock"
+    stand_in=
   done
-  [[ -n $number ]] || fail "no display of :${range/-/ to :} was free"
-  stand_in=$number
-  python3 -c '
-import os, socket, sys
-path, ready, accepted = sys.argv[1:]
-try:
-    os.unlink(path)
-except FileNotFoundError:
-    pass
-listening = socket.socket(socket.AF_UNIX)
-listening.bind(path)
-listening.listen(8)
-open(ready, "w").close()
-held = []
-while True:
-    held.append(listening.accept()[0])
-    open(accepted, "a").write("a connection\n")
-' "/tmp/.X11-unix/X$number" "$work/listening" "$work/accepted" &
-  for tries in $(seq 300); do
-    [[ -f $work/listening ]] && break
-    ((tries < 300)) || fail "the display that never answers did not start"
-    sleep 0.1
-  done
-  export DISPLAY=:$number
+  fail "no display of :${range/-/ to :} was free"
 }
 
 # Before the window: the game waits for the display to answer its connection.
@@ -167,7 +182,7 @@ signalled_before_the_window() {
     for tries in $(seq 300); do
       [[ -f $work/accepted ]] && break
       kill -0 $pid || fail "the game ended by itself: $(cat "$work/error")"
-      ((tries < 300)) || fail "the game did not connect to its display within 30 s"
+      ((tries < 300)) || fail "the game did not connect to its display within 30 s: $(cat "$work/error")"
       sleep 0.1
     done
     ends_by_within $signal "with a display that never answered"
