@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/process/ending_signals.h"
 #include "platform/process/leaving.h"
@@ -29,6 +31,36 @@ void say(const std::string& text) {
   leave(endingWith(EXIT_FAILURE));
 }
 
+std::string notEndedAfter(int signal) {
+  return "kingfall: The game had not ended 3 seconds after SIG" +
+         std::string{sigabbrev_np(signal)} +
+         ", and leaves without waiting further: what it had not yet saved is lost.";
+}
+
+// The bound of a signal: first as it comes, until the run has seen it, and then from there, as the
+// run ends and the game saves.
+struct SignalBound {
+  std::mutex mutex;
+  std::optional<LeavingDeadline> fromTheSignal;
+  bool fromTheRun = false;
+};
+
+SignalBound& signalBound() {
+  static SignalBound bound;
+  return bound;
+}
+
+// On the thread that the signal wakes, which the game's own may be held from: by a display that
+// does not answer, as it waits for the display to take its connection or for its server to take
+// what it draws.
+void leaveSoonAfterTheSignal(int signal) {
+  SignalBound& bound = signalBound();
+  const std::lock_guard lock{bound.mutex};
+  if (bound.fromTheRun || bound.fromTheSignal) return;
+  bound.fromTheSignal.emplace(std::chrono::seconds{3}, notEndedAfter(signal),
+                              [] { return endingWith(EXIT_FAILURE); });
+}
+
 }  // namespace
 
 // Whoever sent the signal, a desktop logging out or a terminal that closed, will not wait for a
@@ -37,18 +69,16 @@ void say(const std::string& text) {
 // stays whole. The game then ends by the signal, as it would have without a save to make, so that
 // whoever sent it knows.
 void leaveSoonAfter(int signal) {
-  // The thread that sees the signal arms this as soon as it comes; the run, once it has ended.
-  static std::atomic<bool> armed{false};
-  if (armed.exchange(true)) return;
-  leaveAfter(std::chrono::seconds{3},
-             "kingfall: The game had not ended 3 seconds after SIG" +
-                 std::string{sigabbrev_np(signal)} +
-                 ", and leaves without waiting further: what it had not yet saved is lost.",
-             {.signal = signal});
+  SignalBound& bound = signalBound();
+  const std::lock_guard lock{bound.mutex};
+  if (std::exchange(bound.fromTheRun, true)) return;
+  // The save has its three seconds from here, as though nothing had held the run.
+  if (bound.fromTheSignal) bound.fromTheSignal->callOff();
+  leaveAfter(std::chrono::seconds{3}, notEndedAfter(signal), {.signal = signal});
 }
 
 void boundEachEndingSignal() {
-  onEndingSignal(leaveSoonAfter);
+  onEndingSignal(leaveSoonAfterTheSignal);
 }
 
 LastSave::LastSave()

@@ -13,9 +13,9 @@ namespace kingfall {
 // disk holds up. Only the first call counts.
 void leaveSoonAfter(int signal);
 
-// From now on, each signal that ends the game's run is bound as leaveSoonAfter binds it, from the
+// From now on, each signal that ends the game's run is bound as leaveSoonAfter binds it from the
 // moment that it comes, whatever holds the game meanwhile: a display that does not answer, before
-// the window opens or after, or the disk.
+// the window opens or after. Once the run has seen it, leaveSoonAfter bounds it from there.
 void boundEachEndingSignal();
 
 // From a close of the window on, while it lives: unless the game's last save is through by then, or
