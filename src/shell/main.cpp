@@ -129,7 +129,7 @@ int main(int argc, char** argv) try {
     window.whenTheDisplayIsLost(leaveWithoutADisplay);
     window.setIcon(assets / windowIcon);
     sdl::Mixer mixer{assets, console};
-    // Until the game's last save is through, which its end waits for.
+    // Made before the game, so that it lasts through the last save that the game makes as it ends.
     std::optional<LastSave> lastSave;
 
     Game game{{.device = {"desktop", window.pixels()},
