@@ -53,13 +53,20 @@ let_go() {
   rm "$flag"
 }
 
-# Taps the sound button, and fails unless the button shows the tap within 1.5 s.
+# The picture of the button that is tapped, in the part $button_at (left, top, width, height) of
+# the game's window $window, where it is tapped at $tap_at: in the 1140 x 640 that the window opens
+# in. At first the menu's sound button.
+button_at=(1066 570 40 40)
+tap_at=(1086 590)
+button_picture() { "$build/window-pixels" "$window" "${button_at[@]}" 2>/dev/null; }
+
+# Taps the button, and fails unless it shows the tap within 1.5 s.
 tap_shown() {
   local before tapped
-  before=$(sound_button) || fail "the game's window could not be read"
-  xdotool mousemove --window "$window" 1086 590 click 1
+  before=$(button_picture) || fail "the game's window could not be read"
+  xdotool mousemove --window "$window" "${tap_at[@]}" click 1
   tapped=${EPOCHREALTIME/./}
-  until [[ $(sound_button) != "$before" ]]; do
+  until [[ $(button_picture) != "$before" ]]; do
     kill -0 "$pid" 2>/dev/null || fail "the game ended before it showed the tap"
     ((${EPOCHREALTIME/./} - tapped < 1500000)) ||
       fail "the sound button did not show a tap within 1.5 s while $1 was held"
@@ -90,6 +97,8 @@ main_thread_never_held() {
 # Once the file system answers, the tap is saved in $save, and a close request ends the game within
 # 10 s with status 0.
 saved_and_closed() {
+  sleep 0.5  # for the calls that were held to be answered, and told
+  main_thread_never_held "$1"
   local tries
   for tries in $(seq 150); do
     grep -qs '"volume": 0' "$save" && break
@@ -182,54 +191,46 @@ saves_held() {
   saved_and_closed "the saves"
 }
 
-# The whole install and the home are on the held file system, held in a battle: the level is left
-# for the menu meanwhile, whose sound button is then tapped.
+# The whole install and the home are on the held file system, held in a battle, whose own sound
+# button is tapped meanwhile.
 install_and_home_held() {
-  install_game "$held/prefix"
-  export HOME=$held/home
-  unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
-  mkdir -p "$HOME"
-  save=$HOME/.local/share/kingfall/progress.json
-  "$held/prefix/bin/kingfall" >"$work/output" 2>"$work/error" &
+  # Into the folder that the file system mirrors, which is far quicker than through it.
+  install_game "$work/source/prefix"
+  # The game's home only: the test's own tools find the display's key in theirs.
+  local home=$held/home
+  mkdir -p "$home"
+  save=$home/.local/share/kingfall/progress.json
+  HOME=$home XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_CACHE_HOME= "$held/prefix/bin/kingfall" \
+    >"$work/output" 2>"$work/error" &
   pid=$!
   await_menu
   into_a_battle
   hold
-  out_of_the_battle
   three_taps_shown "the install and home"
   let_go
   saved_and_closed "the install and home"
 }
 
-# Play, the first round and its first level, in the 1140 x 640 that the window opens in.
+
+# Play, the first round and its first level, in the 1140 x 640 that the window opens in; then the
+# battle, once its sound button holds still.
 into_a_battle() {
-  local menu
-  menu=$(sound_button)
   xdotool mousemove --window "$window" 570 277 click 1
   sleep 1
-  xdotool mousemove --window "$window" 388 352 click 1
+  xdotool mousemove --window "$window" 342 157 click 1
   sleep 1
-  xdotool mousemove --window "$window" 388 378 click 1
-  local tries
+  xdotool mousemove --window "$window" 247 335 click 1
+  # Its sound button is at its top right, its middle clear of the clouds that drift behind it.
+  button_at=(1061 53 20 20)
+  tap_at=(1071 63)
+  local tries seen= now
+  sleep 2
   for tries in $(seq 100); do
-    [[ $(sound_button) != "$menu" ]] && return
-    ((tries < 100)) || fail "no battle came within 10 s of choosing the first level"
+    now=$(button_picture) && [[ $now == "$seen" ]] && return
+    seen=$now
+    ((tries < 100)) || fail "the battle's sound button did not hold still within 10 s"
     sleep 0.1
   done
-}
-
-# The battle's pause button, then its button for the menu.
-out_of_the_battle() {
-  xdotool mousemove --window "$window" 1110 30 click 1
-  sleep 1
-  xdotool mousemove --window "$window" 570 400 click 1
-  local tries
-  for tries in $(seq 100); do
-    sleep 0.1
-    local seen
-    seen=$(sound_button) && [[ -n $seen ]] && break
-  done
-  await_still_menu
 }
 
 for part in "$@"; do
