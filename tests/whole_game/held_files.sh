@@ -16,8 +16,10 @@ source "$here/common.sh"
 held=$work/held
 flag=$work/flag
 mirror=
+# The flag goes before anything is ended, since a call that waits keeps the file system, and the
+# game, from ending.
+trap 'rm -f "$flag"; leave_clean' EXIT
 tidy_up() {
-  rm -f "$flag"
   if [[ -n $mirror ]]; then
     fusermount -u "$held" 2>/dev/null || umount -l "$held" 2>/dev/null || true
     kill "$mirror" 2>/dev/null || true
