@@ -153,10 +153,18 @@ console_held_from_the_start() {
   install_game "$work/prefix"
   export XDG_DATA_HOME=$work/data
   save=$XDG_DATA_HOME/kingfall/progress.json
-  : >"$held/console"
-  hold
-  "$work/prefix/bin/kingfall" >"$held/console" 2>&1 &
+  # Opened before the hold, since the opening would wait too and the game would not even start;
+  # and by a shell of the game's own, since every process that closes the file waits for it.
+  mkfifo "$work/go"
+  (
+    exec >"$held/console" 2>&1
+    read -r _ <"$work/go"
+    exec "$work/prefix/bin/kingfall" </dev/null
+  ) &
   pid=$!
+  sleep 1
+  hold
+  echo go >"$work/go"
   await_window
   await_still_menu_after_splash
   three_taps_shown "the console"
