@@ -828,6 +828,10 @@ struct HeldUpWords {
   std::vector<std::string> said;
 };
 
+void PrintTo(const HeldUpWords& words, std::ostream* out) {
+  *out << words.name;
+}
+
 // Holds the opening until the console has said why the game is silent.
 void holdTheOpening(DeviceControl& control, const Lines& console) {
   {
