@@ -53,6 +53,9 @@ Mixer::~Mixer() {
   shared.quitting = true;
   shared.changed.notify_all();
   const bool ended = shared.changed.wait_for(lock, quitWithin, [&] { return shared.finished; });
+  // Outside an opening or a closing, what holds the sound thread up is a disk with its files.
+  const bool heldByTheDevice =
+      shared.state.phase == Shared::Phase::opening || shared.state.phase == Shared::Phase::closing;
   if (!ended) {
     // Whatever the sound thread waits in, it returns into letting go, and calls SDL no more.
     shared.state = {.phase = Shared::Phase::abandoned};
@@ -66,7 +69,10 @@ Mixer::~Mixer() {
   } else {
     // A sound server that has stopped holds SDL's sound thread, and so the device's closing, for
     // as long as it is stopped. The end of the process ends them.
-    shared.console("The sound device does not answer, so the game leaves it open");
+    shared.console(
+        heldByTheDevice
+            ? "The sound device does not answer, so the game leaves it open"
+            : "The sound files do not answer, so the game ends without waiting for them");
     SDL_DetachThread(shared.soundThread);
   }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <condition_variable>
 #include <csignal>
@@ -164,24 +165,49 @@ class LetGoLater {
   std::thread thread_;
 };
 
+// The game's sounds, on a file system that the test can hold, and SDL's disk driver as the device.
+class HeldSounds : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const auto why = HeldFolder::unusable()) GTEST_SKIP() << *why;
+    const fs::path install = folder_.path() / "install";
+    fs::create_directories(install / "sounds");
+    const fs::path assets = findAssetsFolder(applicationName);
+    for (const char* sound : {"tapsound.wav", "bgmusic.wav", "brickboom.wav"}) {
+      fs::copy_file(assets / "sounds" / sound, install / "sounds" / sound);
+    }
+    held_.emplace(install, folder_.path());
+    ASSERT_TRUE(held_->mounted());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (folder_.path() / "output.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+  }
+  void TearDown() override {
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
+      unsetenv(name);
+    }
+    SDL_Quit();
+  }
+
+  // What the file system says of the calls that it held.
+  void expectOnlyTheSoundThreadHeld() {
+    const std::string said = held_->said();
+    EXPECT_THAT(said, testing::HasSubstr("held ")) << "the sound thread was never held";
+    EXPECT_THAT(said,
+                testing::Not(testing::HasSubstr("by thread " + std::to_string(getpid()) + " ")))
+        << "the game's thread was held";
+  }
+
+  TemporaryFolder folder_;
+  std::optional<HeldFolder> held_;
+};
+
 // What a tap, a new scene, the music button and the sound button ask of the mixer, on the game's
 // thread, while the sounds' file system answers nothing: each call returns at once, the sound
 // thread looks at the files once it answers, and a sound that cannot be played is named all the
 // same.
-TEST(Mixer, LeavesTheSoundFilesToItsOwnThreadWhileTheirFileSystemHoldsEveryCall) {
-  if (const auto why = HeldFolder::unusable()) GTEST_SKIP() << *why;
-  const TemporaryFolder folder;
-  const fs::path install = folder.path() / "install";
-  fs::create_directories(install / "sounds");
-  const fs::path assets = findAssetsFolder(applicationName);
-  for (const char* sound : {"tapsound.wav", "bgmusic.wav"}) {
-    fs::copy_file(assets / "sounds" / sound, install / "sounds" / sound);
-  }
-  HeldFolder held{install, folder.path()};
-  ASSERT_TRUE(held.mounted());
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", (folder.path() / "output.raw").c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "1", 1);
+TEST_F(HeldSounds, AreLeftToTheSoundThreadWhileTheirFileSystemHoldsEveryCall) {
+  HeldFolder& held = *held_;
   Lines console;
   {
     sdl::Mixer mixer{held.path(), console.console()};
@@ -210,14 +236,35 @@ TEST(Mixer, LeavesTheSoundFilesToItsOwnThreadWhileTheirFileSystemHoldsEveryCall)
                                                     (held.path() / "sounds/missing.wav").string() +
                                                     ": it is missing"));
   }
-  for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
-    unsetenv(name);
+  expectOnlyTheSoundThreadHeld();
+}
+
+// The end waits a while for the sound thread, and then says what holds it up: here its files, not
+// the device.
+TEST_F(HeldSounds, AreNamedAsWhatHoldsUpTheEnd) {
+  HeldFolder& held = *held_;
+  // The sound thread, left held at the end, outlives the mixer, and keeps its console alive.
+  const auto lines = std::make_shared<Lines>();
+  bool heldThroughout = false;
+  {
+    auto mixer = std::make_optional<sdl::Mixer>(held.path(), lines->console());
+    ASSERT_TRUE(eventually([&] { return mixer->deviceOpen(); }));
+    held.hold();
+    const LetGoLater letGo{held};
+    mixer->load("sounds/brickboom.wav");
+    EXPECT_TRUE(eventually(aThreadWaitsForTheFileSystem));
+    mixer.reset();
+    heldThroughout = held.holding();
   }
-  SDL_Quit();
-  const std::string said = held.said();
-  EXPECT_THAT(said, testing::HasSubstr("held ")) << "the sound thread was never held";
-  EXPECT_THAT(said, testing::Not(testing::HasSubstr("by thread " + std::to_string(getpid()) + " ")))
-      << "the game's thread was held";
+  EXPECT_TRUE(heldThroughout) << "the end waited for the file system";
+  EXPECT_THAT(lines->get(), testing::ElementsAre("The sound files do not answer, so the game ends "
+                                                 "without waiting for them"));
+  // Let go, the sound thread returns into nothing more; the device that it leaves open is closed
+  // as the end of the process would.
+  EXPECT_TRUE(eventually([] { return !aThreadWaitsForTheFileSystem(); }));
+  std::this_thread::sleep_for(100ms);
+  Mix_CloseAudio();
+  expectOnlyTheSoundThreadHeld();
 }
 
 }  // namespace
