@@ -262,8 +262,8 @@ void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
   if (gone && state.phase == Phase::open) state.phase = Phase::lost;
   if (state.phase != Phase::open) return;
   openedBefore = true;
-  updateDevice(lock, true);
-  if (state.phase == Phase::abandoned) return;
+  // Told before the device is given the wish, so that the line comes before the device is seen
+  // open.
   const Outage told = outage;
   if (told == Outage::silent || told == Outage::lost) {
     outage = told == Outage::silent ? Outage::none : Outage::recovering;
@@ -272,6 +272,7 @@ void Mixer::Shared::openDevice(std::unique_lock<std::mutex>& lock) {
     outage = Outage::none;
     say(lock, audible() ? answersAgainAudible : answersAgainMuted);
   }
+  if (state.phase == Phase::open) updateDevice(lock, true);
 }
 
 // Leaves the device closed, to be opened again at once if anything can sound.

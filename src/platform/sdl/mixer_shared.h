@@ -131,7 +131,7 @@ struct Mixer::Shared : std::enable_shared_from_this<Mixer::Shared> {
   bool updating = false;  // while the sound thread gives an open device the wish
   bool silenced = false;  // the device has last been given silence, to close
   Outage outage = Outage::none;
-  bool openedBefore = false;             // and neither lost nor failed to open since
+  bool openedBefore = false;             // a device has, with no loss nor failed opening since
   Clock::time_point lastMixBeforeStall;  // of a stall that the console has been told of
   Clock::duration backOff = retryAfter;  // before the next try, for a device that is failing
   std::atomic<unsigned> deviceId = 0;    // SDL's, while the device is open

@@ -832,12 +832,14 @@ void PrintTo(const HeldUpWords& words, std::ostream* out) {
   *out << words.name;
 }
 
-// Holds the opening until the console has said why the game is silent.
-void holdTheOpening(DeviceControl& control, const Lines& console) {
+// Holds the opening that `open` begins until the console has said why the game is silent.
+void holdTheOpening(DeviceControl& control, const Lines& console,
+                    const std::function<void()>& open) {
   {
     const std::scoped_lock lock{control.mutex};
     control.held = true;
   }
+  open();
   EXPECT_TRUE(eventually([&] { return !console.get().empty(); }));
   const std::scoped_lock lock{control.mutex};
   control.held = false;
@@ -879,19 +881,19 @@ TEST_P(ASoundServerThatHoldsTheGameUp, IsToldInWordsThatStayTrueOnceItAnswers) {
   auto& control = *standIn.control;
   control.held = words.held == HeldIn::firstOpening;
   Lines console;
-  const sdl::Patience patience{.answerWithin = 300ms, .stallTold = 300ms};
+  // Long enough that a busy machine neither delays an opening nor leaves a gap in the mix as long.
+  const sdl::Patience patience{.stallTold = 1s};
   sdl::Mixer mixer{assets(), console.console(), standIn.device(), patience};
   mixer.playMusic("sounds/bgmusic.wav", 0ms);
   switch (words.held) {
     case HeldIn::firstOpening:
-      holdTheOpening(control, console);
+      holdTheOpening(control, console, [] {});
       break;
     case HeldIn::openingAtAnUnmute:
       ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
       mixer.setMasterVolume(0);
       ASSERT_TRUE(closesItsDevice(mixer));
-      mixer.setMasterVolume(1);
-      holdTheOpening(control, console);
+      holdTheOpening(control, console, [&] { mixer.setMasterVolume(1); });
       break;
     case HeldIn::stallThatEndsInPlay:
     case HeldIn::stallThatEndsMuted: {

@@ -189,11 +189,10 @@ class HeldSounds : public testing::Test {
     SDL_Quit();
   }
 
-  // What the file system says of the calls that it held.
-  void expectOnlyTheSoundThreadHeld() {
-    const std::string said = held_->said();
-    EXPECT_THAT(said, testing::HasSubstr("held ")) << "the sound thread was never held";
-    EXPECT_THAT(said,
+  // What the file system says of the calls that it held. It tells nothing of a call that reaches
+  // it only once the test lets go, so the tests look for the sound thread's wait themselves.
+  void expectTheGamesThreadNeverHeld() {
+    EXPECT_THAT(held_->said(),
                 testing::Not(testing::HasSubstr("by thread " + std::to_string(getpid()) + " ")))
         << "the game's thread was held";
   }
@@ -236,7 +235,7 @@ TEST_F(HeldSounds, AreLeftToTheSoundThreadWhileTheirFileSystemHoldsEveryCall) {
                                                     (held.path() / "sounds/missing.wav").string() +
                                                     ": it is missing"));
   }
-  expectOnlyTheSoundThreadHeld();
+  expectTheGamesThreadNeverHeld();
 }
 
 // The end waits a while for the sound thread, and then says what holds it up: here its files, not
@@ -264,7 +263,7 @@ TEST_F(HeldSounds, AreNamedAsWhatHoldsUpTheEnd) {
   EXPECT_TRUE(eventually([] { return !aThreadWaitsForTheFileSystem(); }));
   std::this_thread::sleep_for(100ms);
   Mix_CloseAudio();
-  expectOnlyTheSoundThreadHeld();
+  expectTheGamesThreadNeverHeld();
 }
 
 }  // namespace
