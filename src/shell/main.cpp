@@ -16,6 +16,7 @@
 #include "platform/core/picture_list.h"
 #include "platform/process/ending_signals.h"
 #include "platform/process/leaving.h"
+#include "platform/process/own_pages.h"
 #include "platform/process/standard_streams.h"
 #include "platform/records/folder_lock.h"
 #include "platform/records/folders.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) try {
   if (argc > 1 && argv[1] == sdl::messageBoxMode) return runMessageBox(argc, argv);
   if (const auto answered = answerArguments(argc, argv)) return *answered;
   settleStandardStreams();
+  keepOwnPagesInMemory();
   sdl::nameWindowsAfter(desktopEntry);
   // The record's own thread writes here too.
   const Console console = [](const std::string& line) { writeLine(STDOUT_FILENO, line); };
