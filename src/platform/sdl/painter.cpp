@@ -241,9 +241,8 @@ void Painter::mark(const std::array<Vec2, 2>& box) {
 }
 
 // A new scene's pictures are loaded while the screen is black, so that the camera never waits for
-// one. Those that it says it may show later, such as a battle's panels, and those that it has
-// hidden, such as a button's other look, are decoded after them; anything else comes when first
-// shown, since most never are.
+// one. Those that it says it may show later, such as a battle's panels, are decoded after them;
+// anything else comes when first shown, since most never are.
 void Painter::prepareTextures(const Runtime& runtime, double scale) {
   if (textures_.setVariants(runtime.screen.variants)) composites_.clear();
   textures_.takeDecoded();
@@ -282,9 +281,6 @@ void Painter::prepareTextures(const Runtime& runtime, double scale) {
   Textures::Sizes later;
   for (const std::string& path : stage.comingImages) {
     if (!shown.contains(path)) later[path] = sized(path);
-  }
-  for (const auto& [path, size] : largest) {
-    if (!shown.contains(path)) later[path] = size;
   }
   textures_.keepOnly(now, later, scale);
 }

@@ -391,7 +391,8 @@ void Textures::takeDecoded() {
       if (found != images_.end() && reading->finerOnly) found->second.finest = true;
       continue;
     }
-    ownHere(reading->pixels);
+    // As those read to draw are, all at once, the heap that they were decoded in is soon reused.
+    if (!reading->urgent) ownHere(reading->pixels);
     keep(path, reading->choice, reading->plain, reading->pixels);
   }
   done.clear();

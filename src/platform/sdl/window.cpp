@@ -286,7 +286,8 @@ void Window::run(Runtime& runtime) {
     // The game holds still under a box, as under the pause panel, and goes on from where it was.
     if (boxShown() || parts_->painter.awaitingPictures()) {
       showFrame(runtime);
-      std::this_thread::sleep_for(period);
+      // Pictures are looked for often, so that the scene shows as soon as they come.
+      std::this_thread::sleep_for(parts_->painter.awaitingPictures() ? period / 8 : period);
       due = Clock::now();
       continue;
     }
