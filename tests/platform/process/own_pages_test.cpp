@@ -10,7 +10,9 @@
 namespace kingfall {
 namespace {
 
-// Each readable mapping of the program's file is locked whole, as the system says of it.
+// Each readable mapping of the program's file is locked, and wholly in memory, as the system says
+// of it. The system's "Locked" figure is this process's share of pages that other processes of the
+// same program map too, so the mapping's own flag tells instead.
 TEST(OwnPages, EveryReadablePartOfTheProgramsFileIsLocked) {
   if (!keepOwnPagesInMemory()) GTEST_SKIP() << "the system's limit on locked memory is too small";
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -29,10 +31,12 @@ TEST(OwnPages, EveryReadablePartOfTheProgramsFileIsLocked) {
       ours = path == program && permissions[0] == 'r';
     } else if (ours && first == "Size:") {
       fields >> size;
-    } else if (ours && first == "Locked:") {
-      long locked = 0;
-      fields >> locked;
-      EXPECT_EQ(locked, size) << "kB of a mapping of " << program;
+    } else if (ours && first == "Rss:") {
+      long resident = 0;
+      fields >> resident;
+      EXPECT_EQ(resident, size) << "kB of a mapping of " << program << " in memory";
+    } else if (ours && first == "VmFlags:") {
+      EXPECT_NE(line.find(" lo"), std::string::npos) << "a mapping of " << program << ": " << line;
       ++mappings;
     }
   }
