@@ -126,6 +126,7 @@ class Listener {
     EXPECT_GE(heard_->reading, 0);
     // As little as a pipe holds, so that the driver is held up soon after the reading stops.
     fcntl(heard_->reading, F_SETPIPE_SZ, 4096);
+    heard_->pipeBytes = static_cast<std::size_t>(fcntl(heard_->reading, F_GETPIPE_SZ));
     driver_.emplace("disk", pipe_, pace);
     reader_ = std::thread{[heard = heard_] { read(*heard); }};
   }
@@ -148,16 +149,26 @@ class Listener {
     close(heard_->reading);
   }
 
-  // Stops reading, and says where in the stream it stopped.
-  std::size_t hold() {
-    const std::scoped_lock lock{heard_->mutex};
-    heard_->held = true;
+  // Stops reading, and says where in the stream it stopped. Stopped inside a buffer, far enough
+  // from its end that the pipe cannot take the rest of it, it leaves SDL's thread waiting in the
+  // write of a buffer that was mixed before: the next is mixed only once the reading goes on.
+  std::size_t hold(bool insideABuffer = false) {
+    std::unique_lock lock{heard_->mutex};
+    if (!insideABuffer) {
+      heard_->held = true;
+    } else {
+      heard_->holding = true;
+      EXPECT_TRUE(heard_->stopped.wait_for(lock, std::chrono::seconds{20}, [&] {
+        return heard_->held;
+      })) << "the stream did not go on";
+    }
     return heard_->samples.size();
   }
   // Reads again, from where it stopped.
   std::size_t answer() {
     const std::scoped_lock lock{heard_->mutex};
     heard_->held = false;
+    heard_->holding = false;
     return heard_->samples.size();
   }
   // What has been read.
@@ -198,9 +209,13 @@ class Listener {
  private:
   struct Heard {
     std::mutex mutex;
+    std::condition_variable stopped;
     int reading = -1;
+    std::size_t pipeBytes = 0;
     bool held = false;
+    bool holding = false;  // to be held inside a buffer
     bool done = false;
+    std::size_t bytes = 0;
     std::vector<float> samples;
     std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;  // where each read began
   };
@@ -213,13 +228,26 @@ class Listener {
       const bool ready = poll(&readable, 1, 5) > 0 && (readable.revents & POLLIN) != 0;
       std::unique_lock lock{heard.mutex};
       if (heard.done) return;
-      const ssize_t bytes =
-          ready && !heard.held ? ::read(heard.reading, chunk.data(), chunk.size()) : 0;
+      std::size_t most = chunk.size();
+      if (heard.holding) {
+        constexpr std::size_t buffer =
+            std::size_t{sdl::SoundDevice::bufferFrames} * 2 * sizeof(float);
+        const std::size_t into = heard.bytes % buffer;
+        if (into > 0 && into + heard.pipeBytes < buffer) {
+          heard.held = true;
+          heard.holding = false;
+          heard.stopped.notify_all();
+        } else {
+          most = buffer - into + sizeof(float);  // a little way into the next
+        }
+      }
+      const ssize_t bytes = ready && !heard.held ? ::read(heard.reading, chunk.data(), most) : 0;
       if (bytes <= 0) {
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds{1});
         continue;
       }
+      heard.bytes += static_cast<std::size_t>(bytes);
       unread.append(chunk.data(), static_cast<std::size_t>(bytes));
       const std::size_t whole = unread.size() - unread.size() % sizeof(float);
       heard.arrivals.emplace_back(heard.samples.size(), Clock::now());
@@ -244,9 +272,9 @@ struct Moment {
 };
 
 // What the mixer sends to the device from the first sound of `moment` on, for as long as `seconds`.
-// Its sounds are read first, and it is given while the listener holds the device up: so all of it
-// starts in the same buffer, and the mix is the same on every run, however the machine runs the
-// sound threads. The driver has no pace of its own, and writes as fast as the test reads.
+// It is given while the listener holds the device up between two buffers: so all of it starts in
+// the same buffer, and the mix is the same on every run, however the machine runs the sound
+// threads. The driver has no pace of its own, and writes as fast as the test reads.
 //
 // An effect that the sound thread, starved on a busy machine, starts too late is left unplayed, as
 // the game would; so is music that starts late enough to go on from a later second. The moment is
@@ -267,7 +295,7 @@ std::vector<float> heard(const Moment& moment, double seconds) {
                     << channels << " channels";
       return {};
     }
-    const std::size_t from = listener.hold();
+    const std::size_t from = listener.hold(true);
     mixer.setMasterVolume(moment.volume);
     if (!moment.music.empty()) mixer.playMusic(moment.music, 0ms);
     for (const auto& effect : moment.effects) mixer.play(effect);
