@@ -285,7 +285,10 @@ std::vector<float> heard(const Moment& moment, double seconds) {
     Listener listener{SoundDriver::Pace::reader};
     sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
     for (const auto& effect : moment.effects) mixer.load(effect);
-    if (!eventually([&] { return mixer.deviceOpen(); })) break;
+    if (!eventually([&] { return mixer.deviceOpen(); })) {
+      ADD_FAILURE() << "The device did not open";
+      return {};
+    }
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -299,7 +302,10 @@ std::vector<float> heard(const Moment& moment, double seconds) {
     mixer.setMasterVolume(moment.volume);
     if (!moment.music.empty()) mixer.playMusic(moment.music, 0ms);
     for (const auto& effect : moment.effects) mixer.play(effect);
-    if (!eventually([&] { return mixer.deviceOpen(); })) break;
+    if (!eventually([&] { return mixer.deviceOpen(); })) {
+      ADD_FAILURE() << "The device was not given the moment";
+      return {};
+    }
     const bool whole =
         moment.volume == 0 || (Mix_Playing(-1) == static_cast<int>(moment.effects.size()) &&
                                Mix_PlayingMusic() == (moment.music.empty() ? 0 : 1) &&
