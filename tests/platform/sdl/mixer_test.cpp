@@ -617,11 +617,12 @@ void expectMusicFrom(std::chrono::steady_clock::time_point since,
   const double wentOnFrom = std::fmod(now - played + length, length);
   const std::chrono::duration<double> earliest = letGo - since;
   const std::chrono::duration<double> latest = seen - since;
-  bool within = false;
-  for (double lap = 0; lap <= latest.count() + 1; lap += length) {
-    within = within ||
-             (wentOnFrom + lap > earliest.count() - 0.8 && wentOnFrom + lap < latest.count() + 0.8);
-  }
+  // Where it would have reached, laps of the music and all.
+  const double reached = wentOnFrom + std::floor(earliest.count() / length) * length;
+  const bool within = std::ranges::any_of(
+      std::array{reached - length, reached, reached + length}, [&](double position) {
+        return position > earliest.count() - 0.8 && position < latest.count() + 0.8;
+      });
   EXPECT_TRUE(within) << "it went on from " << wentOnFrom << " s, though it had played for "
                       << earliest.count() << " to " << latest.count() << " s as the device opened";
 }
@@ -1177,9 +1178,9 @@ TEST_P(AHeldUpSoundServer, HearsWhatShouldSoundAndNoMoreOnceItAnswers) {
         << std::chrono::duration<double>(first->second - answered).count()
         << " s after the server answered";
     ASSERT_TRUE(server.reaches(stream(0.8))) << "the stream stopped";
-    for (double from = 0.2; from < 0.75; from += 0.1) {
-      EXPECT_GT(peakOf(server.between(stream(from), stream(from + 0.1))), 1e-3)
-          << "silent " << from << " s of the stream after the server answered";
+    for (int tenth = 2; tenth < 8; ++tenth) {
+      EXPECT_GT(peakOf(server.between(stream(tenth / 10.0), stream((tenth + 1) / 10.0))), 1e-3)
+          << "silent " << tenth / 10.0 << " s of the stream after the server answered";
     }
   } else {
     // Time for what stopped to sound again, were it to; an open device plays on meanwhile.
