@@ -1050,7 +1050,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeldUpWords{"InAStallThatEndsMuted",
                     HeldIn::stallThatEndsMuted,
                     {notAnswered, "The sound device answers again, and the game's sound is off"}}),
-    [](const auto& info) { return std::string{info.param.name}; });
+    [](const auto& each) { return std::string{each.param.name}; });
 
 TEST_P(ASoundServerThatHoldsTheGameUp, IsToldInWordsThatStayTrueOnceItAnswers) {
   const HeldUpWords& words = GetParam();
