@@ -127,4 +127,40 @@ if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$prefix/bin/kingfall" 2
 fi
 grep -q "^kingfall: No display" "$work/error" || fail "it said: $(cat "$work/error")"
 
+# Installed for every user by root, from a player's build folder, the game leaves that folder the
+# player's, so that the player's own installs from it afterwards can still write their list there.
+# The player, nobody, configures a copy of the source in a folder apart from $work, which only root
+# may enter; the program and the pictures and sounds that root puts in stay root's, as they are
+# only read.
+player=65534
+as_player() { setpriv --reuid=$player --regid=$player --clear-groups env HOME="$shared/home" "$@"; }
+if ((EUID == 0)); then
+  shared=$(mktemp -d)
+  tidy_up() { rm -rf "$shared"; }
+  chmod 755 "$shared"
+  mkdir "$shared/source" "$shared/home"
+  tar -C "$(sed -n 's/^Kingfall_SOURCE_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")" \
+    --exclude=./build --exclude=./.git -c . | tar -C "$shared/source" -x
+  chown $player:$player "$shared" "$shared/home"
+  players=$shared/build
+  as_player cmake -S "$shared/source" -B "$players" -G Ninja -DKINGFALL_CHECKS=OFF \
+    -DCMAKE_INSTALL_BINDIR=games >"$work/configure" 2>&1 ||
+    fail "the player could not configure the source: $(cat "$work/configure")"
+  cp -al "$build/kingfall" "$build/assets" "$players/" 2>/dev/null ||
+    cp -a "$build/kingfall" "$build/assets" "$players/"
+  cmake --install "$players" --prefix "$shared/system" >/dev/null
+  roots=$(find "$players" \( -path "$players/assets" -o -path "$players/kingfall" \) -prune -o \
+    ! -user $player -print)
+  [[ -z $roots ]] || fail "the install by root left in the player's build folder: $roots"
+  as_player cmake --install "$players" --prefix "$shared/home/.local" >"$work/again" 2>&1 ||
+    fail "the player's install after root's failed: $(cat "$work/again")"
+  grep -qxF "$shared/home/.local/games/kingfall" "$players/install_manifest.txt" ||
+    fail "the player's install did not list its program"
+  grep -qxF "Exec=$shared/home/.local/games/kingfall" \
+    "$shared/home/.local/share/applications/$id.desktop" ||
+    fail "the player's entry names another program"
+else
+  echo "Not run as root, so the install by root for every user is not tried"
+fi
+
 install_list_kept
