@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/any_script_font.h"
 #include "platform/sdl/box_layout.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/system_font.h"
@@ -32,17 +33,24 @@ using namespace sdl;
 
 // SDL's own box gives each line of the text one line, however long, and would reach off the screen
 // with a path in it. It writes in a font of its own, and takes lines of this many characters, about
-// as long as the game's own box takes.
+// as long as the game's own box takes; each as high as this many pixels at most, with as many more
+// as this round them. A text with more lines than most of the screen holds loses some from its
+// middle, as in the game's own box.
 constexpr double longestLine = 80;
+constexpr int sdlLineHeight = 20;
+constexpr int sdlAround = 80;
 
-std::string wrapped(const std::string& text) {
+std::string wrapped(const std::string& text, int screenHeight) {
   const auto characters = [](const std::string& line) {
     return static_cast<double>(std::count_if(line.begin(), line.end(), [](char byte) {
       return (static_cast<unsigned char>(byte) & 0xc0) != 0x80;
     }));
   };
+  std::vector<std::string> broken = brokenIntoLines(text, longestLine, characters);
+  const int most = (screenHeight * 9 / 10 - sdlAround) / sdlLineHeight;
+  cutToFit(broken, static_cast<std::size_t>(std::max(1, most)), longestLine, characters);
   std::string lines;
-  for (const std::string& line : brokenIntoLines(text, longestLine, characters)) {
+  for (const std::string& line : broken) {
     if (!lines.empty()) lines += '\n';
     lines += line;
   }
@@ -87,6 +95,26 @@ void classifyTheBox() {
   }}.detach();
 }
 
+// Xlib's own handlers write each error of the display on standard error, and end the program at
+// the first; the box writes nothing. An error of a request, as for a window of the game's that has
+// gone, leaves the box to show as it can; the display's going ends it.
+int passOver(Display* /*display*/, XErrorEvent* /*error*/) {
+  return 0;
+}
+int leaveQuietly(Display* /*display*/) {
+  _exit(EXIT_FAILURE);
+}
+
+// The window, where it is there still; else none, as for a box over no window.
+unsigned long existing(unsigned long window) {
+  Display* const display = window == 0 ? nullptr : XOpenDisplay(nullptr);
+  if (display == nullptr) return 0;
+  XWindowAttributes attributes{};
+  const bool there = XGetWindowAttributes(display, window, &attributes) != 0;
+  XCloseDisplay(display);
+  return there ? window : 0;
+}
+
 // Where the box is to show, and at which scale of text: on the screen that holds the middle of the
 // game's window, where there is one, else on the first.
 struct Desktop {
@@ -119,13 +147,14 @@ Desktop desktopFor(unsigned long parent) {
 // The box as the game draws it, in a window of its own that has the class of the game's windows
 // from the moment it is made, so that every window manager and taskbar ties it to the game from the
 // first, and that keeps over the game's window where there is one. It is drawn at the desktop's
-// scale of text, in the regular face, and is never wider or taller than most of the screen; its one
-// button, which Return takes, is marked as the default.
+// scale of text, in the regular face, with each character that the face lacks from a font that has
+// it, and is never wider or taller than most of the screen; its one button, which Return takes, is
+// marked as the default.
 class DrawnBox {
  public:
   // Throws where it cannot be drawn, before anything shows.
   DrawnBox(const std::string& title, const std::string& text, unsigned long parent) {
-    const SystemFont body{SystemFont::Weight::regular};
+    const AnyScriptFont body{SystemFont::Weight::regular};
     const SystemFont label;
     const Desktop desktop = desktopFor(parent);
     SDL_Rect usable{0, 0, 1280, 720};
@@ -300,6 +329,8 @@ int runMessageBox(int argc, char** argv) {
   std::signal(SIGTTOU, SIG_IGN);
   leaveWithTheGame();
 
+  XSetErrorHandler(passOver);
+  XSetIOErrorHandler(leaveQuietly);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Without a display it fails at once; the game says the same on the console.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(EXIT_FAILURE);
@@ -307,7 +338,7 @@ int runMessageBox(int argc, char** argv) {
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (driver != "x11" && driver != "wayland") _exit(EXIT_FAILURE);
   // A box over the game's window keeps to it, and the desktop knows whose it is.
-  const unsigned long parent = std::strtoul(argv[4], nullptr, 10);
+  const unsigned long parent = existing(std::strtoul(argv[4], nullptr, 10));
   SDL_Window* over = nullptr;
   if (driver == "x11") {
     std::optional<DrawnBox> box;
@@ -327,8 +358,10 @@ int runMessageBox(int argc, char** argv) {
     }
     classifyTheBox();
   }
-  const bool shown =
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2], wrapped(argv[3]).c_str(), over) == 0;
+  SDL_Rect usable{0, 0, 1280, 720};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[2],
+                                              wrapped(argv[3], usable.h).c_str(), over) == 0;
   _exit(shown ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 

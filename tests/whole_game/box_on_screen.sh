@@ -3,7 +3,8 @@
 # desktop's plain scale of text and at twice that: whole on the screen with a long path in it, in
 # lines no longer than a page's however wide the screen, as large as the desktop's text, of a fixed
 # size that the manager offers neither to maximise nor to minimise, and closed by its button, by
-# Return and by the manager.
+# Return and by the manager. Whole on the screen too with a path of 4,000 characters, some of them
+# Chinese, and shown, writing nothing, over a window that is not there.
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/common.sh"
@@ -15,11 +16,12 @@ path=/home/$(printf 'w%.0s' $(seq 90))/.local/share/$(printf 'd%.0s' $(seq 117))
 ((${#path} == 260)) || fail "the path has ${#path} characters"
 text="Your progress could not be read (not a JSON object). It is kept as $path, and the game starts afresh."
 
-# Shows the box at the scale of text that the X resources give it, and leaves its window in $box
-# and its process in $shown.
+# Shows the box at the scale of text that the X resources give it, with the text given or else
+# $text, over the window given or none, and leaves its window in $box and its process in $shown;
+# what it writes is in $work/said.
 show() {
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$1"
-  "$build/kingfall" --message-box Kingfall "$text" 0 </dev/null &
+  "$build/kingfall" --message-box Kingfall "${2:-$text}" "${3:-0}" </dev/null >"$work/said" 2>&1 &
   shown=$!
   box=
   for tries in $(seq 300); do
@@ -29,6 +31,10 @@ show() {
     sleep 0.1
   done
   eval "$(xdotool getwindowgeometry --shell "$box")"
+  # Where it lies on the screen, as the server has it: xdotool adds the frame's offset once more
+  # under a manager that puts the window in a frame, which only a box as tall as the screen shows.
+  X=$(xwininfo -id "$box" | awk '/Absolute upper-left X:/{print $4}')
+  Y=$(xwininfo -id "$box" | awk '/Absolute upper-left Y:/{print $4}')
 }
 
 # The box's frame lies wholly on the screen.
@@ -103,3 +109,17 @@ if ((heights[96] * 2 <= screen_height * 9 / 10)); then
 else
   ((heights[192] > heights[96]))
 fi || fail "at 192 dpi the box is ${heights[192]} high, and at 96 dpi ${heights[96]}"
+
+# A path that, whole, would make the box taller than any screen: the box cuts its middle.
+long=/home/王小明/$(printf 'folder%.0s/' $(seq 600))
+long=${long:0:4000}
+for dpi in 96 192; do
+  show $dpi "Kingfall is already running, and saving in $long. Close it before starting another."
+  on_screen $dpi
+  by_return $dpi
+done
+# A window of the game's that has gone, as where the game ended as the box started: the box shows
+# all the same, and says nothing of it.
+show 96 "" 123456789
+[[ ! -s $work/said ]] || fail "over a window that is not there, the box wrote: $(cat "$work/said")"
+by_return 96

@@ -87,6 +87,43 @@ void keepNoWordAlone(std::vector<std::string>& lines, std::size_t first, double 
   above.erase(space);
 }
 
+// The start of a character, at or before `at`.
+std::size_t startOfCharacter(const std::string& text, std::size_t at) {
+  while (at > 0 && continuesCharacter(text[at])) --at;
+  return at;
+}
+
+// The line that stands for lines cut out of the middle of a text: as much of the start of the first
+// and of the end of the last as fit, with an ellipsis between, so that a path keeps both its top
+// folders and its file.
+std::string cutLine(const std::string& first, const std::string& last, double width,
+                    const TextWidth& widthOf) {
+  constexpr const char* ellipsis = "\u2026";
+  std::size_t head = 0;            // the bytes kept of the first
+  std::size_t tail = last.size();  // where the part kept of the last starts
+  const auto joined = [&](std::size_t kept, std::size_t from) {
+    return first.substr(0, kept) + ellipsis + last.substr(from);
+  };
+  for (bool grown = true; grown;) {
+    grown = false;
+    if (head < first.size()) {
+      const std::size_t next = afterCharacter(first, head);
+      if (widthOf(joined(next, tail)) <= width) {
+        head = next;
+        grown = true;
+      }
+    }
+    if (tail > 0) {
+      const std::size_t next = startOfCharacter(last, tail - 1);
+      if (widthOf(joined(head, next)) <= width) {
+        tail = next;
+        grown = true;
+      }
+    }
+  }
+  return joined(head, tail);
+}
+
 int scaled(int size, double scale) {
   return static_cast<int>(std::lround(size * scale));
 }
@@ -127,6 +164,18 @@ std::vector<std::string> brokenIntoLines(const std::string& text, double width,
   return lines;
 }
 
+void cutToFit(std::vector<std::string>& lines, std::size_t most, double width,
+              const TextWidth& widthOf) {
+  if (lines.size() <= most) return;
+  const std::size_t before = most / 2;
+  const std::size_t after = most - 1 - before;
+  const std::size_t end = lines.size() - after;
+  std::string cut = cutLine(lines[before], lines[end - 1], width, widthOf);
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(before),
+              lines.begin() + static_cast<std::ptrdiff_t>(end));
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(before), std::move(cut));
+}
+
 double desktopDpi(const char* resources, int pixels, int millimetres) {
   double dpi = plainDpi;
   if (const auto set = xftDpi(resources)) {
@@ -157,16 +206,26 @@ BoxLayout layOutBox(const std::string& text, double dpi, Size screen,
     const BoxSizes& sizes = box.sizes;
     const double measure =
         std::min<double>(widest - 2 * sizes.margin, widthOf(longestLine, sizes.letters));
-    box.lines = brokenIntoLines(
-        text, measure, [&](const std::string& line) { return widthOf(line, sizes.letters); });
+    const TextWidth lineWidth = [&](const std::string& line) {
+      return widthOf(line, sizes.letters);
+    };
+    box.lines = brokenIntoLines(text, measure, lineWidth);
+    const int around = sizes.margin + sizes.margin + sizes.buttonHeight + sizes.belowButton;
+    const auto heightOf = [&](std::size_t lines) {
+      return around + static_cast<int>(lines) * sizes.lineHeight;
+    };
+    if (heightOf(box.lines.size()) > tallest && dpi > plainDpi) continue;
+    // At the plain scale, what is still too tall loses lines from its middle: at least one line
+    // stays, however small the screen.
+    const double room = std::floor((tallest - around) / sizes.lineHeight);
+    cutToFit(box.lines, static_cast<std::size_t>(std::max(1.0, room)), measure, lineWidth);
     int widestLine = sizes.buttonWidth;
     for (const std::string& line : box.lines) {
       widestLine = std::max(widestLine, widthOf(line, sizes.letters));
     }
     box.width = sizes.margin + widestLine + sizes.margin;
-    box.height = sizes.margin + static_cast<int>(box.lines.size()) * sizes.lineHeight +
-                 sizes.margin + sizes.buttonHeight + sizes.belowButton;
-    if (box.height <= tallest || dpi <= plainDpi) return box;
+    box.height = heightOf(box.lines.size());
+    return box;
   }
 }
 

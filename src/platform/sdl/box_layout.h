@@ -20,6 +20,12 @@ using TextWidth = std::function<double(const std::string& text)>;
 std::vector<std::string> brokenIntoLines(const std::string& text, double width,
                                          const TextWidth& widthOf);
 
+// Cuts lines out of the middle of a text too tall for the screen, for one that joins the start of
+// the first of them to the end of the last with an ellipsis, no wider than `width`, to leave `most`
+// lines at most: the text's start and end still show.
+void cutToFit(std::vector<std::string>& lines, std::size_t most, double width,
+              const TextWidth& widthOf);
+
 // The desktop's scale of text, in dots per inch: the X resources' Xft.dpi where they set it, as
 // desktops do for their own text, or else the screen's own; 96 where neither says, and never less,
 // so that no box is smaller than it always was. `resources` is the resource database as the X
@@ -54,7 +60,10 @@ using LetteringWidth = std::function<int(const std::string& text, int letters)>;
 // Lays the text out at the desktop's scale, in lines of about eighty characters at most, so that
 // it reads as a page on a wide screen, and so that the box takes at most nine tenths of the
 // screen's usable area each way; where so many lines would be taller than that, at a smaller
-// scale, down to the one of 96 dots per inch.
+// scale, down to the one of 96 dots per inch. Lines still too many for the screen at that scale are
+// cut from the middle of the text, for one line that joins the start of the first of them to the
+// end of the last with an ellipsis: the box keeps the text's start and end, and the console has it
+// whole.
 BoxLayout layOutBox(const std::string& text, double dpi, Size screen,
                     const LetteringWidth& widthOf);
 

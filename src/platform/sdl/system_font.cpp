@@ -59,6 +59,14 @@ SystemFont::SystemFont(std::filesystem::path file) : file_(std::move(file)) {
   if (TTF_Init() != 0) fail("Cannot draw text");
 }
 
+std::filesystem::path SystemFont::fileFor(Weight weight) {
+  return findFontFile(weight);
+}
+
+std::string SystemFont::patternFor(Weight weight) {
+  return wanted(weight);
+}
+
 SystemFont::~SystemFont() {
   faces_.clear();
   TTF_Quit();

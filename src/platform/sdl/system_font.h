@@ -22,6 +22,11 @@ class SystemFont : public Font {
   explicit SystemFont(std::filesystem::path file);
   ~SystemFont() override;
 
+  // The file of the face of that weight, as the constructor finds it, and the fontconfig pattern
+  // by which it finds it. The first throws if there is none.
+  static std::filesystem::path fileFor(Weight weight);
+  static std::string patternFor(Weight weight);
+
   Size measure(const std::string& text, double fontSize) const override;
   // How many pixels wide `render` writes the text, without writing it.
   int pixelWidth(const std::string& text, int pixelSize) const;

@@ -175,5 +175,86 @@ TEST(BoxLayout, ShrinksWhereSoManyLinesWouldNotFit) {
   EXPECT_GT(box.sizes.letters, 15);
 }
 
+struct TooTall {
+  const char* what;
+  std::string text;
+  double dpi;
+  Size screen;
+};
+
+std::string damagedRecord(const std::string& folder) {
+  return "Your progress could not be read (not a JSON object). It is kept as " + folder +
+         "/progress.json.damaged-1, and the game starts afresh.";
+}
+
+// Where even the plain scale leaves too many lines for the screen, lines go from the middle of the
+// text, for one that joins the start of the first of them to the end of the last; the rest of the
+// text stays as it was, and the box is as tall as the screen allows.
+TEST(BoxLayout, CutsTheMiddleOfATextTooTallForTheScreen) {
+  std::string manyLines;
+  for (int line = 1; line <= 300; ++line) manyLines += "Line " + std::to_string(line) + ".\n";
+  const std::string ellipsis = "\u2026";
+  for (const TooTall& tall : std::vector<TooTall>{
+           {"a second copy's folder of 2,000 characters",
+            "Kingfall is already running, and saving in /home/" + std::string(1994, 'w') +
+                ". Close it before starting another.",
+            96,
+            {1280, 720}},
+           {"a path of 4,000 characters",
+            damagedRecord("/" + std::string(3974, 'g')),
+            96,
+            {1280, 720}},
+           {"a path of 4,000 characters, of many folders",
+            damagedRecord([] {
+              std::string path;
+              while (path.size() < 3974) path += "/folder" + std::to_string(path.size());
+              return path;
+            }()),
+            192,
+            {800, 480}},
+           {"many short paragraphs", manyLines, 96, {1140, 640}},
+       }) {
+    SCOPED_TRACE(tall.what);
+    const BoxLayout box = laidOut(tall.text, tall.dpi, tall.screen);
+    const BoxSizes& sizes = box.sizes;
+    EXPECT_EQ(sizes.letters, 15);
+    EXPECT_THAT(box.height, Le(tall.screen.height * 0.9));
+    EXPECT_GT(box.height + sizes.lineHeight, tall.screen.height * 0.9);
+    EXPECT_THAT(box.width, Le(tall.screen.width * 0.9));
+    EXPECT_EQ(box.height, 2 * sizes.margin + sizes.buttonHeight + sizes.belowButton +
+                              static_cast<int>(box.lines.size()) * sizes.lineHeight);
+    const auto cut = std::find_if(box.lines.begin(), box.lines.end(), [&](const std::string& line) {
+      return line.find(ellipsis) != std::string::npos;
+    });
+    ASSERT_NE(cut, box.lines.end());
+    EXPECT_TRUE(std::none_of(cut + 1, box.lines.end(), [&](const std::string& line) {
+      return line.find(ellipsis) != std::string::npos;
+    }));
+    // It is in the middle, with as many lines kept before it as after it, or one more.
+    const auto before = cut - box.lines.begin();
+    const auto after = box.lines.end() - cut - 1;
+    EXPECT_THAT(before - after, testing::AllOf(testing::Ge(0), Le(1)));
+    std::string start;
+    for (auto line = box.lines.begin(); line != cut; ++line) start += *line;
+    start += cut->substr(0, cut->find(ellipsis));
+    std::string end = cut->substr(cut->find(ellipsis) + ellipsis.size());
+    for (auto line = cut + 1; line != box.lines.end(); ++line) end += *line;
+    const std::string whole = withoutSpaces(tall.text);
+    EXPECT_TRUE(whole.starts_with(withoutSpaces(start))) << start;
+    EXPECT_TRUE(whole.ends_with(withoutSpaces(end))) << end;
+    for (const std::string& line : box.lines) {
+      EXPECT_THAT(font().pixelWidth(line, sizes.letters), Le(box.width - 2 * sizes.margin)) << line;
+    }
+  }
+}
+
+// However small the screen, one line stays to say something.
+TEST(BoxLayout, KeepsALineOnAScreenTooSmallForOne) {
+  const BoxLayout box = laidOut(damagedRecord("/home/" + std::string(1994, 'f')), 96, {320, 100});
+  ASSERT_EQ(box.lines.size(), 1);
+  EXPECT_TRUE(box.lines[0].starts_with("Your")) << box.lines[0];
+  EXPECT_TRUE(box.lines[0].ends_with("afresh.")) << box.lines[0];
+}
+
 }  // namespace
 }  // namespace kingfall::sdl
