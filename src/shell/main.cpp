@@ -6,16 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "platform/core/assets.h"
 #include "platform/core/picture_list.h"
 #include "platform/process/ending_signals.h"
 #include "platform/process/leaving.h"
+#include "platform/process/limits.h"
 #include "platform/process/standard_streams.h"
 #include "platform/records/folder_lock.h"
 #include "platform/records/folders.h"
@@ -79,6 +82,12 @@ constexpr auto usage =
     "  --version  print the version and leave\n"
     "See kingfall(6) for how to play, what the game writes and its exit statuses.\n";
 
+// What the game may need to hold open at once, with room to spare. On a virtual display with no
+// sound server it holds 17 files at the menu, and 18 with a box over the window while saves fail;
+// a desktop's sound server and graphics driver take several more, and a battle opens its sounds
+// for a moment. Short of these it would fail somewhere in the midst of a game, or show nothing.
+constexpr long openFilesNeeded = 64;
+
 // Two for an argument that the game does not take, as other programs give for a wrong usage.
 constexpr int wrongUsage = 2;
 
@@ -109,7 +118,9 @@ int main(int argc, char** argv) try {
 
   if (argc > 1 && argv[1] == sdl::messageBoxMode) return runMessageBox(argc, argv);
   if (const auto answered = answerArguments(argc, argv)) return *answered;
+  raiseOpenFilesLimit();
   settleStandardStreams();
+  if (const auto tooFew = tooFewOpenFiles(openFilesNeeded)) return refuse(*tooFew);
   sdl::nameWindowsAfter(desktopEntry);
   // The record's own thread writes here too.
   const Console console = [](const std::string& line) { writeLine(STDOUT_FILENO, line); };
@@ -151,6 +162,14 @@ int main(int argc, char** argv) try {
 } catch (const kingfall::sdl::NoDisplay& error) {
   sayOnStandardError(error.what());  // and there is nowhere else
   return EXIT_FAILURE;
+} catch (const std::bad_alloc&) {
+  return refuse(kingfall::memoryRefused());
+} catch (const std::system_error& error) {
+  // What a thread that could not be started throws.
+  if (error.code() == std::errc::resource_unavailable_try_again) {
+    return refuse(kingfall::threadRefused(error.code().message()));
+  }
+  return refuse(error.what());
 } catch (const std::exception& error) {
   return refuse(error.what());
 }

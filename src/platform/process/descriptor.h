@@ -29,9 +29,13 @@ class Descriptor {
 // same file, not merely a file in the same place. False if either is none.
 bool isSameFile(int one, int other);
 
-// Where the process, or the system, has no descriptor left to give, as a library that failed may
-// have found without saying so: the system's words for it, "Too many open files" or the like. None
-// where one can be had: it opens and closes one to know.
+// Whether two descriptors of this process share one open file, as a copy made by dup does; asks the
+// kernel alone, never the file system. None where the system cannot tell.
+std::optional<bool> shareAnOpenFile(int one, int other);
+
+// Where the process, or the system, has no descriptor left to give, or so few that a library that
+// failed may have run out without saying so: the system's words for it, "Too many open files" or
+// the like. None where there are plenty.
 std::optional<std::string> shortOfDescriptors();
 
 }  // namespace kingfall

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <thread>
@@ -15,25 +16,41 @@ namespace kingfall {
 LineWriter::LineWriter(std::vector<std::unique_ptr<Relay>> relays)
     : relays_(std::move(relays)), wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (!wakeUp_) return;
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    // A stream that a relay takes is its pipe by the time that anyone writes a line to it.
+    int source = stream;
+    for (const auto& relay : relays_) {
+      if (relay->takes(stream)) source = relay->writingEnd();
+    }
+    auto copy =
+        std::make_shared<const Descriptor>(fcntl(source, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    if (!*copy) continue;
+    destinations_.push_back({stream, copy});
+    standing_.push_back(std::move(copy));
+  }
   // Signals are for the threads that act on them.
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
-  std::thread{[this] { run(); }}.detach();
+  // Where the system refuses a thread, the caller hears of it with its signals as they were.
+  try {
+    std::thread{[this] { run(); }}.detach();
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throw;
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   started_ = true;
 }
 
 bool LineWriter::take(int descriptor, std::string_view line) {
-  const std::optional<FileIdentity> file = identityOf(descriptor);
-  if (!file) return true;
   {
     const std::lock_guard lock{mutex_};
     if (over_) return false;
     if (finishing_ || held_ + line.size() + 1 > mostHeld) return true;
-    std::shared_ptr<const Descriptor> to = copyOf(descriptor, *file);
-    if (!to) return true;
+    std::shared_ptr<const Descriptor> to = copyFor(descriptor);
+    if (!to) return false;
     held_ += line.size() + 1;
     lines_.push_back({std::move(to), std::string{line} + '\n'});
   }
@@ -50,16 +67,22 @@ void LineWriter::finish(std::chrono::milliseconds bound) {
   ended_.wait_for(lock, bound, [this] { return over_; });
 }
 
-std::shared_ptr<const Descriptor> LineWriter::copyOf(int descriptor, FileIdentity file) {
+std::shared_ptr<const Descriptor> LineWriter::copyFor(int descriptor) {
   std::erase_if(destinations_, [](const Destination& each) { return each.copy.expired(); });
   for (const auto& destination : destinations_) {
-    if (destination.descriptor != descriptor || destination.file != file) continue;
-    if (auto shared = destination.copy.lock()) return shared;
+    if (destination.callersNumber != descriptor) continue;
+    auto shared = destination.copy.lock();
+    if (!shared) continue;
+    const std::optional<bool> same = shareAnOpenFile(descriptor, shared->get());
+    // Where the system cannot tell, only a standard stream is taken to be what it was: nothing
+    // but the game itself puts another file in its place, and it never does once settled.
+    const bool standing = std::find(standing_.begin(), standing_.end(), shared) != standing_.end();
+    if (same ? *same : standing) return shared;
   }
   auto copy =
       std::make_shared<const Descriptor>(fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
   if (!*copy) return nullptr;
-  destinations_.push_back({descriptor, file, copy});
+  destinations_.push_back({descriptor, copy});
   return copy;
 }
 
@@ -68,7 +91,13 @@ void LineWriter::wake() const {
   [[maybe_unused]] const ssize_t written = write(wakeUp_.get(), &one, sizeof one);
 }
 
+bool LineWriter::relaysInPlace() const {
+  return std::all_of(relays_.begin(), relays_.end(),
+                     [](const auto& relay) { return relay->inPlace(); });
+}
+
 void LineWriter::run() {
+  for (const auto& relay : relays_) relay->putInPlace();
   std::vector<pollfd> ready;
   for (bool finishing = false; !finishing;) {
     ready.clear();

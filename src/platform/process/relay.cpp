@@ -4,25 +4,54 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace kingfall {
 
-Relay::Relay(int socket) : console_(fcntl(socket, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)) {
+Relay::Relay(int console) : console_(fcntl(console, F_DUPFD_CLOEXEC, STDERR_FILENO + 1)) {
   int type = SOCK_STREAM;
   socklen_t length = sizeof type;
-  getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length);
-  byMessage_ = type != SOCK_STREAM;
+  toSocket_ = getsockopt(console, SOL_SOCKET, SO_TYPE, &type, &length) == 0;
+  byMessage_ = toSocket_ && type != SOCK_STREAM;
   int channel[2];
   if (!console_ || pipe2(channel, O_CLOEXEC | O_NONBLOCK) != 0) return;
   reading_ = Descriptor{channel[0]};
   writing_ = Descriptor{channel[1]};
 }
 
-bool Relay::take(int stream) const {
-  return writing_ && dup2(writing_.get(), stream) == stream;
+bool Relay::take(int stream) {
+  if (!writing_) return false;
+  streams_.push_back(stream);
+  return true;
+}
+
+bool Relay::takes(int stream) const {
+  return std::find(streams_.begin(), streams_.end(), stream) != streams_.end();
+}
+
+void Relay::putInPlace() const {
+  // Each in a thread of its own, so that the one whose old file waits to close holds up neither
+  // the other nor the writer. Short of threads, the writer does it itself.
+  for (const int stream : streams_) {
+    const int pipe = writing_.get();
+    try {
+      std::thread{[pipe, stream] { dup2(pipe, stream); }}.detach();
+    } catch (const std::system_error&) {
+      dup2(pipe, stream);
+    }
+  }
+}
+
+bool Relay::inPlace() const {
+  return std::all_of(streams_.begin(), streams_.end(), [this](int stream) {
+    const std::optional<bool> same = shareAnOpenFile(stream, writing_.get());
+    return same ? *same : isSameFile(stream, writing_.get());
+  });
 }
 
 void Relay::readLibraries() {
@@ -42,6 +71,10 @@ void Relay::readLibraries() {
 }
 
 void Relay::hand(const std::string& line) {
+  if (!toSocket_) {
+    writeWhole(console_.get(), line, &cutShort_);
+    return;
+  }
   if (!unsent_.empty()) sendRest();
   if (!unsent_.empty()) return;
   const ssize_t sent = send(console_.get(), line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);

@@ -3,26 +3,40 @@
 #include <poll.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/process/descriptor.h"
+#include "platform/process/whole_line.h"
 
 namespace kingfall {
 
 // A socket cannot be opened again, and its description is shared with whoever started the game, so
-// it must go on waiting for them. The standard stream becomes a pipe of the game's own instead,
-// which never makes a library wait, and the writer hands on what comes through it, line by line,
-// each whole or not at all: what the socket cannot take at once is dropped. The game's own lines
-// never go through the pipe: the writer hands them to the socket itself, between the libraries'
-// lines, so that nothing that a line holds can be taken for where one begins.
+// it must go on waiting for them; nor can a regular file be opened again without losing the place
+// that it shares, and on a disk that does not answer, even closing a copy of it waits, as a library
+// does that starts a program with other streams. So the standard stream becomes a pipe of the
+// game's own instead, which never makes a library wait, and the writer hands on what comes through
+// it, line by line, each whole or not at all: what a socket cannot take at once is dropped, and a
+// file waits for the writer alone. The game's own lines never go through the pipe: the writer hands
+// them on itself, between the libraries' lines, so that nothing that a line holds can be taken for
+// where one begins.
 class Relay {
  public:
-  explicit Relay(int socket);
+  explicit Relay(int console);
   Relay(const Relay&) = delete;
   Relay& operator=(const Relay&) = delete;
 
-  // Puts the pipe in the place of the stream; false where there is no relay.
-  bool take(int stream) const;
+  // Marks the stream as one whose place the pipe takes; false where there is no relay.
+  bool take(int stream);
+  bool takes(int stream) const;
+  // The pipe's end that the streams become, of which the writer keeps a copy for the game's lines.
+  int writingEnd() const { return writing_.get(); }
+  // Puts the pipe in the place of each stream that it takes, from the writer's thread: the old
+  // stream's file, once the pipe has its number, is closed there, which may wait for its disk.
+  void putInPlace() const;
+  // Whether every stream that it takes is the pipe by now.
+  bool inPlace() const;
 
   // Whether what is written to the descriptor comes through this relay.
   bool relays(int descriptor) const { return isSameFile(descriptor, writing_.get()); }
@@ -52,9 +66,12 @@ class Relay {
   Descriptor console_;
   Descriptor reading_;
   Descriptor writing_;
+  std::vector<int> streams_;
+  bool toSocket_ = false;
   bool byMessage_ = false;
-  std::string library_;    // a library's line, as far as it has come
-  bool dropping_ = false;  // the rest of a line that was too long
+  std::optional<FileIdentity> cutShort_;  // where the console is a file
+  std::string library_;                   // a library's line, as far as it has come
+  bool dropping_ = false;                 // the rest of a line that was too long
   std::string unsent_;
 };
 

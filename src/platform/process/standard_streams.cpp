@@ -1,6 +1,7 @@
 #include "platform/process/standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,14 +27,39 @@ namespace {
 
 // A full pipe or a stopped terminal would hold up a write. Opening the stream again gives this
 // process a description of its own, on which it can ask not to wait without changing the one that
-// it shares with the processes that started it. A regular file cannot be opened again without
-// losing the place that it shares; only the writer's own thread waits for it.
+// it shares with the processes that started it. A socket or a regular file cannot be opened again
+// so: a relay takes its place instead.
 void reopenWithoutWaiting(int stream) {
   const std::string path = "/proc/self/fd/" + std::to_string(stream);
   // A pipe that nobody reads any more cannot be opened; writes to it fail at once anyway.
   const Descriptor opened{open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (opened) dup2(opened.get(), stream);
 }
+
+enum class StreamKind { pipe, terminal, socket, file, other };
+
+// What a standard stream is, found without asking the file system that a regular file is on: one
+// that holds its calls, as a network disk does while its server is away, would hold up the game's
+// start. Only a pipe has a pipe's size, and only a socket a socket's type; a terminal is a device,
+// and asking what the file is from what the kernel already knows of it, without syncing, asks no
+// disk.
+StreamKind kindOf(int stream) {
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (getsockopt(stream, SOL_SOCKET, SO_TYPE, &type, &length) == 0) return StreamKind::socket;
+  if (fcntl(stream, F_GETPIPE_SZ) >= 0) return StreamKind::pipe;
+  struct statx info {};
+  if (statx(stream, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_TYPE, &info) != 0) {
+    return StreamKind::other;
+  }
+  if (S_ISREG(info.stx_mode)) return StreamKind::file;
+  if (S_ISCHR(info.stx_mode) && isatty(stream)) return StreamKind::terminal;
+  return StreamKind::other;
+}
+
+// How long the start waits at most for the writer to put its pipes in place: far longer than
+// starting a thread takes, on the busiest machine.
+constexpr std::chrono::milliseconds relaysBound{5000};
 
 // How long the last lines may take to be handed on, as the process ends.
 constexpr std::chrono::milliseconds lastLinesBound{500};
@@ -60,31 +87,52 @@ void settleStandardStreams() {
     if (opened >= 0 && opened != stream) close(opened);
   }
   std::signal(SIGPIPE, SIG_IGN);
+  const StreamKind output = kindOf(STDOUT_FILENO);
+  const StreamKind error = kindOf(STDERR_FILENO);
   // A terminal that stops its background jobs when they write would stop the game, frozen, at its
   // first line: the game's own lines are dropped there instead, and a library's goes through.
-  if (isatty(STDOUT_FILENO) || isatty(STDERR_FILENO)) std::signal(SIGTTOU, SIG_IGN);
+  if (output == StreamKind::terminal || error == StreamKind::terminal) {
+    std::signal(SIGTTOU, SIG_IGN);
+  }
   // Settled already.
   if (writerHere()) return;
 
-  struct stat output {};
-  struct stat error {};
-  fstat(STDOUT_FILENO, &output);
-  fstat(STDERR_FILENO, &error);
-  const bool outputIsSocket = S_ISSOCK(output.st_mode);
-  const bool bothOneFile = isSameFile(STDOUT_FILENO, STDERR_FILENO);
-  if (S_ISFIFO(output.st_mode) || isatty(STDOUT_FILENO)) reopenWithoutWaiting(STDOUT_FILENO);
-  if (S_ISFIFO(error.st_mode) || isatty(STDERR_FILENO)) reopenWithoutWaiting(STDERR_FILENO);
+  if (output == StreamKind::pipe || output == StreamKind::terminal) {
+    reopenWithoutWaiting(STDOUT_FILENO);
+  }
+  if (error == StreamKind::pipe || error == StreamKind::terminal) {
+    reopenWithoutWaiting(STDERR_FILENO);
+  }
+  const auto relayed = [](StreamKind kind) {
+    return kind == StreamKind::socket || kind == StreamKind::file;
+  };
+  // One relay for both keeps their lines in the order they were written. A socket is known by
+  // its status, which asks no disk; a file only by whether the two share its description.
+  const bool bothOne =
+      output == error && (output == StreamKind::socket
+                              ? isSameFile(STDOUT_FILENO, STDERR_FILENO)
+                              : shareAnOpenFile(STDOUT_FILENO, STDERR_FILENO).value_or(false));
   std::vector<std::unique_ptr<Relay>> relays;
-  if (outputIsSocket) {
+  if (relayed(output)) {
     relays.push_back(std::make_unique<Relay>(STDOUT_FILENO));
     relays.back()->take(STDOUT_FILENO);
   }
-  if (S_ISSOCK(error.st_mode)) {
-    // One relay for both keeps their lines in the order they were written.
-    if (!outputIsSocket || !bothOneFile) relays.push_back(std::make_unique<Relay>(STDERR_FILENO));
+  if (relayed(error)) {
+    if (!relayed(output) || !bothOne) relays.push_back(std::make_unique<Relay>(STDERR_FILENO));
     relays.back()->take(STDERR_FILENO);
   }
-  writer = new LineWriter{std::move(relays)};
+  LineWriter* const started = new LineWriter{std::move(relays)};
+  writer = started;
+  // Without a thread of its own, as where the process may open no more files, nobody would read
+  // the pipes, which then stay out of place.
+  if (!started->writesHere()) return;
+  // The writer puts the pipes in place as it starts; nothing may write to the streams, nor start a
+  // program on them, before then. Only the closing of the old file may wait, and that waits in a
+  // thread of its own, once the pipe has its number.
+  const auto giveUp = std::chrono::steady_clock::now() + relaysBound;
+  while (!started->relaysInPlace() && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::microseconds{100});
+  }
   std::atexit(finishWriting);
 }
 

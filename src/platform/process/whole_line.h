@@ -17,11 +17,12 @@ struct FileIdentity {
 // None where the descriptor is not open.
 std::optional<FileIdentity> identityOf(int descriptor);
 
-// Writes a whole line, newline and all, if the stream takes it at once; else drops it. A stream
-// that waits says here whether it has room, but a regular file always does, and a disk that does
-// not answer holds the write up all the same. `cutShort` is the file where a line went in part,
-// as the rest of a library's line may make it: its newline is still to be written before the next
-// line there, so that the two are not glued.
+// Writes the line, newline and all, in one write, and only where the stream takes all of it at
+// once; else drops it, so that a reader who stopped reading holds up nobody. A regular file always
+// says that it has room, and a disk that does not answer holds the write up all the same, which is
+// why the game's threads leave lines to the writer's. Where a library's line went in part,
+// `cutShort` is set to that file: the newline that the line lacks goes there before the next one,
+// so that the two are not glued together.
 void writeWhole(int descriptor, const std::string& whole, std::optional<FileIdentity>* cutShort);
 
 }  // namespace kingfall

@@ -18,13 +18,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/process/descriptor.h"
 #include "support/child_process.h"
+#include "support/descriptors.h"
+#include "support/held_file_system.h"
 
 namespace kingfall {
 namespace {
@@ -231,6 +235,96 @@ TEST(StandardStreams, ThatWaitLeaveTheGameItsFilesAndLoseNoLine) {
     return faults;
   });
   EXPECT_EQ(said, "");
+}
+
+// The console is a file on a file system that holds every call, its file's status too, as a network
+// disk does while its server is away, from before the game starts. The start, a line from any
+// thread and a library's line return all the same, and the lines arrive once the file system
+// answers again.
+TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may mount a file system in user space";
+  char folder[] = "/tmp/kingfall-held-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::optional<std::string> said;
+  {
+    HeldFileSystem disk{folder};
+    if (!disk.unusable().empty()) {
+      rmdir(folder);
+      GTEST_SKIP() << disk.unusable();
+    }
+    said = inChildProcess(std::nullopt, [&disk] {
+      const Descriptor console{open(disk.file().c_str(), O_RDWR | O_APPEND | O_CLOEXEC)};
+      if (!console) return std::string{"the console cannot be opened"};
+      dup2(console.get(), STDOUT_FILENO);
+      dup2(console.get(), STDERR_FILENO);
+      disk.hold();
+      settleStandardStreams();
+      writeLine(STDOUT_FILENO, "a console line");
+      std::thread{[] { writeLine(STDERR_FILENO, "kingfall: a failure"); }}.join();
+      std::fprintf(stderr, "a library's warning\n");
+      std::string faults;
+      // Only the writer waits, for as long as the file system holds its calls.
+      if (!eventually([&disk] { return disk.holding() > 0 || !disk.heldThroughout(); })) {
+        faults += "the writer never waited for the file system; ";
+      }
+      if (!disk.heldThroughout()) faults += "the start or a line waited for the file system; ";
+      disk.letGo();
+
+      // The library's line comes through a pipe of its own, in no order with the game's.
+      const std::string library = "a library's warning\n";
+      const std::string game = "a console line\nkingfall: a failure\n";
+      std::string written;
+      const auto arrived = [&] {
+        char buffer[4096];
+        const ssize_t count = pread(console.get(), buffer, sizeof buffer, 0);
+        written.assign(buffer, static_cast<std::size_t>(std::max(count, ssize_t{0})));
+        std::string rest = written;
+        const auto at = rest.find(library);
+        if (at == std::string::npos) return false;
+        rest.erase(at, library.size());
+        return rest == game;
+      };
+      if (!eventually(arrived)) faults += "the file holds: " + written;
+      return faults;
+    });
+  }
+  rmdir(folder);
+  EXPECT_EQ(said, "");
+}
+
+// A process that has opened every file that it may still writes its lines: a line that says "Too
+// many open files" is written just when that is true. Each is looked for in the stream itself.
+TEST(StandardStreams, AtTheLimitOfOpenFilesLoseNoLine) {
+  enum class Stream { outputOnAPipe, outputOnAFile, anotherPipe };
+  for (const Stream stream : {Stream::outputOnAPipe, Stream::outputOnAFile, Stream::anotherPipe}) {
+    const auto said = inChildProcess(std::nullopt, [stream] {
+      alarm(20);
+      int channel[2];
+      if (pipe2(channel, O_CLOEXEC) != 0) return std::string{"no pipe"};
+      const Descriptor file{memfd_create("console", MFD_CLOEXEC)};
+      if (!file) return std::string{"no file"};
+      if (stream == Stream::outputOnAPipe) dup2(channel[1], STDOUT_FILENO);
+      if (stream == Stream::outputOnAFile) dup2(file.get(), STDOUT_FILENO);
+      settleStandardStreams();
+      const std::string line = "kingfall: Too many open files";
+      {
+        const EveryDescriptorTaken taken;
+        writeLine(stream == Stream::anotherPipe ? channel[1] : STDOUT_FILENO, line);
+        handOnTheLastLines();
+      }
+      char buffer[256];
+      ssize_t count = 0;
+      if (stream == Stream::outputOnAFile) {
+        count = pread(file.get(), buffer, sizeof buffer, 0);
+      } else {
+        fcntl(channel[0], F_SETFL, O_NONBLOCK);
+        count = read(channel[0], buffer, sizeof buffer);
+      }
+      const std::string read(buffer, static_cast<std::size_t>(std::max(count, ssize_t{0})));
+      return read == line + '\n' ? std::string{} : "the stream got \"" + read + "\"";
+    });
+    EXPECT_EQ(said, "") << static_cast<int>(stream);
+  }
 }
 
 // A pipe holds pages: lines that filled pages part way, or a first page read in part, leave it
