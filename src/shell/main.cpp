@@ -134,11 +134,14 @@ int main(int argc, char** argv) try {
   if (lock && !lock->cannotLock().empty()) return refuseUnlockedFolder(*documents, *lock);
   const sdl::SystemFont font;
   int signal = 0;
+  boundEachEndingSignal();
   {
     sdl::Window window{sdl::Window::Kind::desktop, "Kingfall", {1140, 640}, assets, font, console};
     window.whenTheDisplayIsLost(leaveWithoutADisplay);
     window.setIcon(assets / windowIcon);
     sdl::Mixer mixer{assets, console};
+    // Until the game's last save is through, which its end waits for.
+    std::optional<LastSave> lastSave;
 
     Game game{{.device = {"desktop", window.pixels()},
                .documents = documents,
@@ -147,14 +150,19 @@ int main(int argc, char** argv) try {
                .speaker = mixer,
                .font = font,
                .console = console,
-               .notice = [&window](const SaveTrouble& trouble) {
+               .notice = [&window, &lastSave](const SaveTrouble& trouble) {
+                 if (lastSave) lastSave->callOff();
                  queueForThePlayer(window, wordsFor(trouble));
                }}};
     const Playing playing{window, game.runtime().data};
     game.start();
     window.run(game.runtime());
     signal = endingSignal();
-    if (signal != 0) leaveSoonAfter(signal);
+    if (signal != 0) {
+      leaveSoonAfter(signal);
+    } else {
+      lastSave.emplace();
+    }
   }
   // Having saved, as on any other quit.
   if (signal != 0) leave({.signal = signal});

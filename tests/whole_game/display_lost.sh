@@ -95,6 +95,114 @@ after_term() {
   done
 }
 
+# Whoever sends a signal will not wait for a display that does not answer, nor does the game for
+# long: whatever it is held in, it ends by the signal a few seconds after it, saying so. The shell
+# starts what it runs in the background ignoring INT, which a game started from a terminal takes.
+ends_by_within() {
+  local signal=$1 what=$2 signalled status=0
+  kill -"$signal" $pid
+  signalled=${EPOCHREALTIME/./}
+  until ended $pid; do
+    ((${EPOCHREALTIME/./} - signalled < 6000000)) ||
+      fail "the game still ran 6 s after SIG$signal, $what"
+    sleep 0.1
+  done
+  if [[ -n ${server:-} ]]; then kill -CONT "$server" 2>/dev/null || true; fi
+  wait $pid || status=$?
+  ((status == 128 + $(kill -l "$signal"))) || fail "SIG$signal, $what, gave exit status $status"
+  grep -q "^kingfall: The game had not ended 3 seconds after SIG$signal," "$work/error" ||
+    fail "on SIG$signal, $what, it said: $(cat "$work/error")"
+}
+
+# A display of the range that takes the game's connection and never answers it, as a server that
+# hangs does. It takes its number as a server does, by its lock file, which names this script, and
+# listens on both of the names that Xlib tries: the abstract one first, which only a server that
+# ignored the lock could hold too, and the socket's file.
+stand_in=
+tidy_up() {
+  if [[ -n $stand_in ]]; then rm -f "/tmp/.X11-unix/X$stand_in" "/tmp/.X$stand_in-lock"; fi
+}
+listen_and_never_answer() {
+  exec python3 -c '
+import os, select, socket, sys
+path, ready, accepted = sys.argv[1:]
+abstract = socket.socket(socket.AF_UNIX)
+try:
+    abstract.bind("\0" + path)
+except OSError:
+    sys.exit(1)
+try:
+    os.unlink(path)
+except FileNotFoundError:
+    pass
+named = socket.socket(socket.AF_UNIX)
+named.bind(path)
+held = []
+for listening in (abstract, named):
+    listening.listen(8)
+open(ready, "w").close()
+while True:
+    for listening in select.select([abstract, named], [], [])[0]:
+        held.append(listening.accept()[0])
+        with open(accepted, "a") as log:
+            log.write("a connection\n")
+' "$@"
+}
+start_display_that_never_answers() {
+  local range=${KINGFALL_DISPLAYS:-100-299} number tried listener
+  [[ $range =~ ^([0-9]+)-([0-9]+)$ ]] || fail "KINGFALL_DISPLAYS is \"$range\""
+  local first=${BASH_REMATCH[1]} count=$((BASH_REMATCH[2] - BASH_REMATCH[1] + 1))
+  local offset=$((RANDOM * 32768 + RANDOM))
+  mkdir -p /tmp/.X11-unix
+  for ((tried = 0; tried < count; tried++)); do
+    number=$((first + (offset + tried) % count))
+    (set -o noclobber && printf '%10d\n' $$ >"/tmp/.X$number-lock") 2>/dev/null || continue
+    stand_in=$number
+    rm -f "$work/listening"
+    listen_and_never_answer "/tmp/.X11-unix/X$number" "$work/listening" "$work/accepted" &
+    listener=$!
+    until [[ -f $work/listening ]] || ! kill -0 $listener 2>/dev/null; do sleep 0.05; done
+    if [[ -f $work/listening ]]; then
+      export DISPLAY=:$number
+      return
+    fi
+    rm -f "/tmp/.X$number-lock"
+    stand_in=
+  done
+  fail "no display of :${range/-/ to :} was free"
+}
+
+# Before the window: the game waits for the display to answer its connection.
+signalled_before_the_window() {
+  start_display_that_never_answers
+  for signal in TERM INT HUP; do
+    rm -f "$work/accepted"
+    env --default-signal=INT "$game" >/dev/null 2>"$work/error" &
+    pid=$!
+    for tries in $(seq 300); do
+      [[ -f $work/accepted ]] && break
+      kill -0 $pid || fail "the game ended by itself: $(cat "$work/error")"
+      ((tries < 300)) || fail "the game did not connect to its display within 30 s: $(cat "$work/error")"
+      sleep 0.1
+    done
+    ends_by_within $signal "with a display that never answered"
+  done
+}
+
+# After it: the display's server is stopped as the menu shows, and the game's calls to it wait.
+signalled_with_the_display_stopped() {
+  for signal in TERM INT HUP; do
+    start_display
+    rm -f "$save"
+    env --default-signal=INT "$game" >/dev/null 2>"$work/error" &
+    pid=$!
+    await_menu
+    kill -STOP "$server"
+    ends_by_within $signal "with its display stopped"
+    end_server
+  done
+}
+
 for part in "$@"; do
   case $part in
     Window) window_killed ;;
@@ -102,6 +210,8 @@ for part in "$@"; do
     WindowManager) under_a_window_manager ;;
     WindowKilledAfterTerm) after_term kill_window ;;
     ServerEndedAfterTerm) after_term end_server ;;
+    NeverAnswers) signalled_before_the_window ;;
+    Stopped) signalled_with_the_display_stopped ;;
     *) fail "there is no part $part" ;;
   esac
 done

@@ -2,7 +2,7 @@
 # Installs the game that was built in $1, and plays it on the present display with its progress on
 # a disk that freezes in the midst of a save, as a file system frozen for a snapshot does: the
 # kernel holds the save's thread until the disk thaws. A TERM then leaves nothing of the game on the
-# screen or on its folder, and a new start plays. The file system is a loop device's, which only
+# screen or on its folder, and a new start plays; and so does a close of its window. The file system is a loop device's, which only
 # root can make; elsewhere this says why it skips, with status 77.
 #   frozen_disk.sh BUILD PART...
 # Each PART is one of those at the end, which ctest runs side by side, each on a disk of its own.
@@ -85,8 +85,12 @@ term_then_next_copy() {
   done
   grep -q "^kingfall: The game had not ended 3 seconds after SIGTERM" "$work/error" ||
     fail "it said: $(cat "$work/error")"
+  next_copy_plays $((128 + 15)) "SIGTERM on a frozen disk"
+}
 
-  # The next copy plays, and finds the disk as it is.
+# The next copy plays, and finds the disk as it is; once the disk thaws, the first copy has ended
+# with status $1, as it did on $2.
+next_copy_plays() {
   "$game" >/dev/null 2>"$work/second" &
   second=$!
   for tries in $(seq 300); do
@@ -99,11 +103,34 @@ term_then_next_copy() {
   fsfreeze -u "$mounted"
   status=0
   wait $pid || status=$?
-  ((status == 128 + 15)) || fail "SIGTERM on a frozen disk gave exit status $status"
+  ((status == $1)) || fail "$2 gave exit status $status"
   "$build/close-window" "$(game_window)"
   wait $second || fail "the next copy gave exit status $?"
   python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$save" ||
     fail "the record is no longer whole: $(cat "$save")"
+}
+
+# A close after a tap, with the disk frozen under the record: the player who closed the window sees
+# nothing of the game, and is told so on the console; the game lets go of its folder soon after, and
+# gives up the save, as after a signal.
+close_then_next_copy() {
+  "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  await_menu
+  fsfreeze -f "$mounted"
+  mute
+  await_save_held
+  "$build/close-window" "$window"
+  closed=${EPOCHREALTIME/./}
+  until ended $pid && lock_free && ! xdotool search --name '^Kingfall$' >/dev/null; do
+    ((${EPOCHREALTIME/./} - closed < 6000000)) ||
+      fail "the game, its window or the folder's lock stayed 6 s after a close on a frozen disk"
+    sleep 0.1
+  done
+  grep -q "^kingfall: The game had not ended 3 seconds after its window was closed, and leaves \
+without waiting further: what it had not yet saved is lost.$" "$work/error" ||
+    fail "it said: $(cat "$work/error")"
+  next_copy_plays 1 "a close on a frozen disk"
 }
 
 # A TERM after a tap, with the disk frozen under the record and the console.
@@ -165,6 +192,7 @@ window_killed_under_box() {
 for part in "$@"; do
   case $part in
     NextCopy) term_then_next_copy ;;
+    CloseNextCopy) close_then_next_copy ;;
     ConsoleFrozen) term_with_console_frozen ;;
     StallBoxKilled) stall_box_killed ;;
     WindowKilledUnderBox) window_killed_under_box ;;

@@ -200,7 +200,7 @@ pictures_going() {
 viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # Closing the window while the disk has stalled takes the window off the screen at once, and the
-# game ends once its last save is through. Preloaded, stall-disk holds each of its fsyncs while the
+# game ends once its last save is through, which it waits 3 seconds for. Preloaded, stall-disk holds each of its fsyncs while the
 # stall lasts; the stall starts before the change, so that whichever save writes the change is held.
 closing_on_a_stalled_disk() {
   rm -f "$save"

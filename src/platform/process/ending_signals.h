@@ -27,6 +27,13 @@ class EndingSignals {
   std::array<Ending, 3> signals_{{{SIGTERM, {}, false}, {SIGINT, {}, false}, {SIGHUP, {}, false}}};
 };
 
+// From now on, `act` is called with the signal as soon as one of them comes while an EndingSignals
+// lives, on a thread of its own: so it is called though the thread that would see the signal is
+// held, as in a wait for a display that does not answer or for a disk that has stalled. It must not
+// wait for either. Returns false where no such thread could be started, as with no descriptor left
+// for its pipe; the signals are then only taken note of. Called again, it replaces `act`.
+bool onEndingSignal(void (*act)(int signal));
+
 // The signal by which the process was told to end while EndingSignals lived; 0 if none was.
 int endingSignal();
 

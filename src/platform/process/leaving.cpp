@@ -6,7 +6,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -51,6 +54,24 @@ void letGo(Held& held, int number) {
   }
 }
 
+std::atomic<bool> begun{false};
+
+// Starts `body` on a thread of its own that takes none of the signals, which are for the thread
+// that acts on them. Where the system has no thread to spare, the process goes without the bound,
+// rather than fail in the midst of its end.
+template <typename Body>
+void startQuietThread(Body body) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    std::thread{std::move(body)}.detach();
+  } catch (const std::system_error&) {
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 }  // namespace
 
 void unlockAsItLeaves(int descriptor) {
@@ -76,6 +97,10 @@ void forgetGroup(pid_t group) {
 }
 
 void leave(Ending ending, std::string_view line) {
+  // Two threads that let go and hand on the lines at once would say the last line twice.
+  if (begun.exchange(true)) {
+    for (;;) pause();
+  }
   for (const auto& slot : toUnlock()) {
     if (const int descriptor = slot.number; descriptor >= 0) flock(descriptor, LOCK_UN);
   }
@@ -103,17 +128,45 @@ void leave(Ending ending, std::string_view line) {
   _exit(ending.status);
 }
 
+bool leaving() {
+  return begun;
+}
+
 void leaveAfter(std::chrono::milliseconds bound, std::string line, Ending ending) {
-  // The signals are for the thread that acts on them.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  std::thread{[bound, line = std::move(line), ending] {
+  startQuietThread([bound, line = std::move(line), ending] {
     std::this_thread::sleep_for(bound);
     leave(ending, line);
-  }}.detach();
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  });
+}
+
+struct LeavingDeadline::Watch {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool calledOff = false;
+};
+
+LeavingDeadline::LeavingDeadline(std::chrono::milliseconds bound, std::string line,
+                                 Ending (*ending)())
+    : watch_(std::make_shared<Watch>()) {
+  startQuietThread([watch = watch_, bound, line = std::move(line), ending] {
+    {
+      std::unique_lock lock{watch->mutex};
+      if (watch->changed.wait_for(lock, bound, [&] { return watch->calledOff; })) return;
+    }
+    leave(ending(), line);
+  });
+}
+
+LeavingDeadline::~LeavingDeadline() {
+  callOff();
+}
+
+void LeavingDeadline::callOff() {
+  {
+    const std::lock_guard lock{watch_->mutex};
+    watch_->calledOff = true;
+  }
+  watch_->changed.notify_all();
 }
 
 }  // namespace kingfall

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,30 @@ void forgetGroup(pid_t group);
 // Ends the process at once, from whichever thread, without what exit would do first. It lets go
 // of those first, and only then says `line` on standard error, if it is not empty, and hands on the
 // last console lines, since a write may be held up where the console is a file on a disk that no
-// longer answers.
+// longer answers. Once one thread has begun to leave, another that calls it waits for the end.
 [[noreturn]] void leave(Ending ending, std::string_view line = {});
+
+// Whether a thread has begun to leave, so that what its letting go breaks, as the display's
+// connection, need not be acted on.
+bool leaving();
 
 // Unless the process has ended `bound` from now, leaves then, saying `line`.
 void leaveAfter(std::chrono::milliseconds bound, std::string line, Ending ending);
+
+// As leaveAfter, for a wait that may yet end well: unless called off, which its end does, the
+// process leaves `bound` after it was made, saying `line`, as `ending` says at that moment.
+class LeavingDeadline {
+ public:
+  LeavingDeadline(std::chrono::milliseconds bound, std::string line, Ending (*ending)());
+  LeavingDeadline(const LeavingDeadline&) = delete;
+  LeavingDeadline& operator=(const LeavingDeadline&) = delete;
+  ~LeavingDeadline();
+
+  void callOff();
+
+ private:
+  struct Watch;
+  std::shared_ptr<Watch> watch_;  // shared with the thread that waits, which may outlive this
+};
 
 }  // namespace kingfall

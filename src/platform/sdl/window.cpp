@@ -63,6 +63,11 @@ int quietly(Display* /*display*/) {
 // without it.
 void onBrokenConnection(Display* /*display*/, void* data) {
   Loss& loss = *static_cast<Loss*>(data);
+  // The process is already leaving, and shut the connection itself as it let go: that is no loss
+  // of the display, and whatever a loss would say or save would come after the game's own end.
+  if (kingfall::leaving()) {
+    for (;;) pause();
+  }
   if (std::this_thread::get_id() == loss.runner) {
     if (loss.lastTouches) loss.lastTouches();
     if (loss.act) loss.act();

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/process/standard_streams.h"
 #include "platform/records/folder_lock.h"
@@ -163,6 +165,42 @@ TEST(Leaving, LetsGoFirstWhateverHoldsUpItsConsole) {
     return faults;
   });
   EXPECT_EQ(said, "");
+}
+
+// Set by the process that awaits a deadline, after the deadline was set.
+int statusByThen = 0;
+
+// A deadline that nobody calls off ends the process as it stands when the deadline comes, which a
+// signal may have changed meanwhile; one that is called off, as when the last save came through,
+// leaves the process to end as it will.
+TEST(Leaving, ByADeadlineUnlessItIsCalledOff) {
+  using namespace std::chrono_literals;
+  LeavingGame game;
+  const pid_t process = game.start(true, [](int) {
+    const LeavingDeadline deadline{100ms, "kingfall: the last line",
+                                   [] { return Ending{.status = statusByThen}; }};
+    statusByThen = 4;
+    for (;;) pause();
+  });
+  ASSERT_GT(process, 0);
+  int status = 0;
+  ASSERT_TRUE(awaitEnd(process, status)) << "the deadline did not end the process";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << "ended with " << status;
+  EXPECT_FALSE(game.lockHeld());
+  game.letGo();
+
+  const auto said = inChildProcess(std::nullopt, [] {
+    {
+      LeavingDeadline deadline{1s, "kingfall: too soon", [] { return Ending{.status = 5}; }};
+      deadline.callOff();
+    }
+    {
+      const LeavingDeadline ended{1s, "kingfall: too soon", [] { return Ending{.status = 6}; }};
+    }
+    std::this_thread::sleep_for(2s);
+    return std::string{"lived on"};
+  });
+  EXPECT_EQ(said, "lived on");
 }
 
 }  // namespace
