@@ -20,8 +20,7 @@
 #include "platform/process/leaving.h"
 #include "platform/process/limits.h"
 #include "platform/process/standard_streams.h"
-#include "platform/records/folder_lock.h"
-#include "platform/records/folders.h"
+#include "platform/records/folder_claim.h"
 #include "platform/records/record.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/mixer.h"
@@ -72,6 +71,22 @@ int refuseUnlockedFolder(const std::filesystem::path& documents, const kingfall:
                 ". Let the folder be read, or remove what stands at " +
                 (documents / ".lock").string() + ", before starting it again.");
 }
+
+// Where the folder may not be played on: the exit status, having said why.
+std::optional<int> refusal(const kingfall::ClaimedFolder& claimed) {
+  if (!claimed.documents || !claimed.lock) return std::nullopt;
+  if (claimed.lock->heldElsewhere()) return refuseSecondCopy(*claimed.documents);
+  if (!claimed.lock->cannotLock().empty()) {
+    return refuseUnlockedFolder(*claimed.documents, *claimed.lock);
+  }
+  return std::nullopt;
+}
+
+// The folder is claimed beside the start, which a disk that does not answer would otherwise hold
+// up: where it is claimed by the time the window would open, as it nearly always is, a copy that
+// may not play leaves before showing one; where it is not, the game plays meanwhile, saving
+// nothing, and leaves should the claim turn out so.
+constexpr std::chrono::milliseconds claimBeforeTheWindow{300};
 
 // What `--help` prints. The manual page tells the rest.
 constexpr auto usage =
@@ -126,12 +141,14 @@ int main(int argc, char** argv) try {
   const Console console = [](const std::string& line) { writeLine(STDOUT_FILENO, line); };
   const auto assets = findAssetsFolder(applicationName);
   requirePictures(assets);
-  const auto documents = documentsFolder(applicationName, console);
-  std::optional<FolderLock> lock;
-  if (documents && lock.emplace(*documents).heldElsewhere()) {
-    return refuseSecondCopy(*documents);
+  FolderClaim claim{applicationName, console};
+  if (const ClaimedFolder* claimed = claim.await(claimBeforeTheWindow)) {
+    if (const auto status = refusal(*claimed)) return *status;
+  } else {
+    claim.whenClaimed([](const ClaimedFolder& late) {
+      if (const auto status = refusal(late)) leave(endingWith(*status));
+    });
   }
-  if (lock && !lock->cannotLock().empty()) return refuseUnlockedFolder(*documents, *lock);
   const sdl::SystemFont font;
   int signal = 0;
   boundEachEndingSignal();
@@ -144,8 +161,7 @@ int main(int argc, char** argv) try {
     std::optional<LastSave> lastSave;
 
     Game game{{.device = {"desktop", window.pixels()},
-               .documents = documents,
-               .documentsLock = lock ? &*lock : nullptr,
+               .documentsClaim = &claim,
                .seed = std::random_device{}(),
                .speaker = mixer,
                .font = font,

@@ -475,7 +475,7 @@ class_at_map() {
 damaged_record() {
   mkdir -p "${save%/*}"
   echo "not a record" >"$save"
-  SDL_AUDIODRIVER=dummy "$game" >/dev/null 2>"$work/error" &
+  SDL_AUDIODRIVER=dummy "$game" >"$work/output" 2>"$work/error" &
   pid=$!
   await_window
   closes_box_saying "Your progress could not be read (not a JSON object). It is kept as $save.damaged-1,"
@@ -487,6 +487,9 @@ damaged_record() {
   [[ $(cat "$save.damaged-1") == "not a record" ]] || fail "the damaged record was not kept"
   close_window
   status_at_end $pid || fail "the game gave exit status $? after a damaged record"
+  # Told once on the console, as in the box, and not again in other words.
+  (($(cat "$work/output" "$work/error" | grep -c 'damaged-1') == 1)) ||
+    fail "the console told of the damaged record other than once: $(cat "$work/output" "$work/error")"
   rm "$save.damaged-1"
 }
 
@@ -505,6 +508,9 @@ damaged_record_over_the_picture() {
   "$build/close-window" "$box"
   close_window
   status_at_end $pid || fail "the game gave exit status $? after a damaged record"
+  # Told once on the console, as in the box, and not again in other words.
+  (($(cat "$work/output" "$work/error" | grep -c 'damaged-1') == 1)) ||
+    fail "the console told of the damaged record other than once: $(cat "$work/output" "$work/error")"
   rm "$save.damaged-1"
 }
 

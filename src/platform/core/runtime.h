@@ -9,6 +9,7 @@
 #include "platform/core/director.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"
+#include "platform/records/folder_claim.h"
 #include "platform/records/folder_lock.h"
 
 namespace kingfall {
@@ -20,6 +21,10 @@ struct Host {
   // The documents folder as this process locked it, where it did, which the record is saved in for
   // as long as it stays at that path.
   const FolderLock* documentsLock = nullptr;
+  // Where given, in the place of those two: the folder is found and locked there, and the record
+  // opened and read on its own thread, so that the game plays meanwhile however long the disk
+  // takes.
+  FolderClaim* documentsClaim = nullptr;
   std::uint32_t seed = 1;
   Speaker& speaker;
   const Font& font;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/process/clock.h"
 #include "platform/records/save_file.h"
@@ -54,6 +55,11 @@ class Record {
   static constexpr Time stallTold = std::chrono::seconds{10};
 
   explicit Record(SaveFile file, Writing writing = Writing::inTheCall, PlayerNotice notice = {});
+  // Opens the file and reads it on the record's own thread, where it writes too, so that a disk
+  // that does not answer holds up neither the start nor a frame. Until what was read comes in, the
+  // fields are as for no file, and nothing is saved; once it has, the changes made meanwhile are
+  // made again over it, in their order, so that what the player did then is kept as they did it.
+  Record(std::function<SaveFile()> open, PlayerNotice notice);
   Record(const Record&) = delete;
   Record& operator=(const Record&) = delete;
   ~Record();
@@ -65,7 +71,7 @@ class Record {
 
   void set(std::string_view field, double value);
   void setIfAbsent(std::string_view field, double value);
-  void add(std::string_view field, double amount) { set(field, valueOf(field) + amount); }
+  void add(std::string_view field, double amount);
 
   void advance(Time elapsed);
   // Saves now whatever is unsaved, and returns once every save so far has been written or failed.
@@ -80,7 +86,18 @@ class Record {
     Time sinceLastChange{};
   };
   class Writer;
+  // One change to a field, as it is made again over what was read late.
+  struct Change {
+    enum class Kind { set, setIfAbsent, add } kind;
+    std::string field;
+    double value;
+  };
 
+  // Whether it changed the field.
+  static bool apply(Fields& fields, const Change& change);
+  void make(Change change);
+  // Takes what the record's own thread read, once it has.
+  void takeRead();
   void save();
   // Takes the outcome of every save handed to the writer so far.
   void awaitWriter();
@@ -88,9 +105,11 @@ class Record {
   void tellOfTrouble();
   void tell(SaveTrouble::Kind kind, const std::string& why);
 
-  SaveFile file_;
+  std::optional<SaveFile> file_;  // on the record's own thread, once it opened it there
   PlayerNotice notice_;
   Fields fields_;
+  bool unread_ = false;          // until what the record's own thread read has come in
+  std::vector<Change> changes_;  // made meanwhile
   std::optional<Unsaved> unsaved_;
   Time sinceSaved_{};
   int failures_ = 0;                    // running, up to the latest save

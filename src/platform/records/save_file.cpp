@@ -269,7 +269,8 @@ Fields SaveFile::read() {
 
   try {
     const std::string why = *asideBecause_;
-    if (auto kept = putAside(why)) setAsideOnReading_ = SetAside{why, std::move(*kept)};
+    // Told by whoever reads this, in the player's words.
+    if (auto kept = putAside(why, false)) setAsideOnReading_ = SetAside{why, std::move(*kept)};
   } catch (const std::system_error& failure) {
     console_("Cannot read " + path_->string() + ", nor put it aside: " + failure.what());
   }
@@ -296,7 +297,7 @@ SaveOutcome SaveFile::write(const Fields& fields) {
     Own& written = own();
     if (auto why = whyNotOurs(there, written)) return refuse(std::move(*why));
     const bool replacing = there && S_ISREG(info.st_mode);
-    if (asideBecause_) putAside(*asideBecause_);
+    if (asideBecause_) putAside(*asideBecause_, true);
     Descriptor file = createTemporary(saved, temporary);
     if (replacing) fchmod(file.get(), info.st_mode & 07777);
     const std::string text = serialise(fields);
@@ -366,7 +367,7 @@ bool SaveFile::isAsItWas(const Own& last) const {
   return digestOf(bytesOf(last.file, last.was->size, *path_)) == *last.was->digest;
 }
 
-std::optional<fs::path> SaveFile::putAside(const std::string& why) {
+std::optional<fs::path> SaveFile::putAside(const std::string& why, bool say) {
   const Place damaged = record();
   std::optional<fs::path> kept;
   if (isThere(damaged)) {
@@ -379,8 +380,10 @@ std::optional<fs::path> SaveFile::putAside(const std::string& why) {
       fail("cannot put aside " + path_->string());
     }
     letGoOfOwn();
-    console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
-             aside->path.filename().string());
+    if (say) {
+      console_("Cannot read all of " + path_->string() + " (" + why + "); it is kept as " +
+               aside->path.filename().string());
+    }
     kept = aside->path;
   }
   asideBecause_.reset();

@@ -83,8 +83,9 @@ class SaveFile {
   // What this last read or wrote in the folder that is ours now.
   Own& own() { return folder_->kept(); }
   SaveOutcome refuse(std::string why);
-  // Where the damaged file is kept, if one was there.
-  std::optional<std::filesystem::path> putAside(const std::string& why);
+  // Where the damaged file is kept, if one was there; said on the console where `say` is true,
+  // as for a file put aside only as it is saved over, of which the player hears nothing else.
+  std::optional<std::filesystem::path> putAside(const std::string& why, bool say);
   void letGoOfOwn();
   // Why a save may not replace `there`, the file now at the path, as where another has taken its
   // place or written over it since this last read or wrote it; none where it may, or where there is

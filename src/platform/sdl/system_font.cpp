@@ -3,7 +3,10 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <chrono>
+#include <future>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "platform/core/assets.h"
@@ -26,9 +29,30 @@ constexpr std::size_t mostFaces = 16;
 // Said of a file that is there but holds no font that the library can read, whatever it says.
 constexpr auto noFont = "it holds no font that the game can draw";
 
-std::string findFontFile(SystemFont::Weight weight) {
+// The system's own font folders and caches, as fonts.conf names them, and none of the user's: a
+// home on a disk that does not answer would hold the lookup as long as it holds the home.
+constexpr auto systemFoldersOnly = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+</fontconfig>
+)";
+
+FcConfig* loadSystemFoldersOnly() {
+  FcConfig* config = FcConfigCreate();
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(systemFoldersOnly),
+                                      FcFalse) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
+std::string findFontFile(SystemFont::Weight weight, FcConfig* (*load)()) {
   const std::string name = wanted(weight);
-  const Handle<FcConfig, FcConfigDestroy> config{FcInitLoadConfigAndFonts()};
+  const Handle<FcConfig, FcConfigDestroy> config{load()};
   const Handle<FcPattern, FcPatternDestroy> pattern{
       FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()))};
   FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
@@ -45,6 +69,20 @@ std::string findFontFile(SystemFont::Weight weight) {
     throw std::runtime_error{"Missing font " + name};
   }
   return reinterpret_cast<const char*>(file);
+}
+
+// The lookup that fontconfig's whole configuration gives, the user's folders too, should it answer
+// within this; otherwise the system's folders alone are looked in, and the first lookup is left to
+// itself on its thread.
+constexpr std::chrono::milliseconds patience{300};
+
+std::string findFontFile(SystemFont::Weight weight) {
+  std::packaged_task<std::string()> lookup{
+      [weight] { return findFontFile(weight, [] { return FcInitLoadConfigAndFonts(); }); }};
+  std::future<std::string> found = lookup.get_future();
+  std::thread{std::move(lookup)}.detach();
+  if (found.wait_for(patience) == std::future_status::ready) return found.get();
+  return findFontFile(weight, loadSystemFoldersOnly);
 }
 
 }  // namespace

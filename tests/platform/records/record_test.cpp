@@ -148,8 +148,15 @@ TEST_F(Saving, NeverOverwritesADamagedFile) {
   for (const std::string& text : damaged) {
     std::ofstream{path} << text;
     console.clear();
-    EXPECT_TRUE(Record{file()}.fields().empty());
-    EXPECT_THAT(console, ElementsAre(HasSubstr(aside.filename())));
+    told.clear();
+    {
+      Record data{file(), Record::Writing::inTheCall, notice()};
+      EXPECT_TRUE(data.fields().empty());
+      data.advance(framePeriod);
+    }
+    // Told once, in the player's words, and not again on the console.
+    EXPECT_THAT(told, ElementsAre(testing::Field(&SaveTrouble::keptAs, aside.string())));
+    EXPECT_THAT(console, IsEmpty());
     ASSERT_EQ(contentOf(aside), text);
     ASSERT_TRUE(fs::remove(aside));
   }
@@ -220,9 +227,12 @@ TEST_F(Saving, SetsAsideWhatIsNoRegularFileOrFarTooLarge) {
   for (const auto& [what, make] : places) {
     make();
     console.clear();
-    Record data{file()};
+    told.clear();
+    Record data{file(), Record::Writing::inTheCall, notice()};
     EXPECT_THAT(data.fields(), IsEmpty()) << what;
-    EXPECT_THAT(console, ElementsAre(HasSubstr(aside.filename()))) << what;
+    data.advance(framePeriod);
+    EXPECT_THAT(told, ElementsAre(testing::Field(&SaveTrouble::keptAs, aside.string()))) << what;
+    EXPECT_THAT(console, IsEmpty()) << what;
     data.set("wins", 2);
     data.flush();
     EXPECT_EQ(onDisk(), (Fields{{"wins", 2}})) << what;
@@ -774,6 +784,107 @@ TEST_F(Saving, OnItsOwnThreadThatFailsIsTriedAgainASecondAfterItHoweverLateThatI
     data.advance(0ms);
     return fs::exists(path);
   })) << "the failed save was not tried again once its failure was known";
+}
+
+// A file opened by a record on its own thread, held until it is let go, as by a disk that does not
+// answer.
+class HeldOpening {
+ public:
+  std::function<SaveFile()> opening(std::function<SaveFile()> open) {
+    return [this, open = std::move(open)] {
+      std::unique_lock lock{mutex_};
+      letGo_.wait(lock, [this] { return free_; });
+      return open();
+    };
+  }
+  void letGo() {
+    {
+      const std::lock_guard lock{mutex_};
+      free_ = true;
+    }
+    letGo_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable letGo_;
+  bool free_ = false;
+};
+
+// What the player does before the record is read, such as a tap on the sound button, is made again
+// over what was read, in its order, and nothing is saved over the file until then.
+TEST_F(Saving, ReadLateKeepsWhatWasReadUnderTheChangesMadeMeanwhile) {
+  const std::string before = R"({"level_2_lock": 1, "music": 0, "volume": 1, "wins": 3})";
+  std::ofstream{path} << before;
+  HeldOpening held;
+  {
+    Record data{held.opening([this] { return file(); }), notice()};
+    EXPECT_THAT(data.fields(), IsEmpty());
+    fillRecordDefaults(data);  // as the menu does
+    data.set(field::volume, 0);
+    data.set(field::music, 1);  // the same as its default, but not as what will be read
+    data.add(field::wins, 2);
+    data.setIfAbsent(field::wins, 7);
+    for (int frame = 0; frame < 200; ++frame) data.advance(framePeriod);
+    EXPECT_EQ(contentOf(path), before) << "saved before the record was read";
+
+    held.letGo();
+    ASSERT_TRUE(eventually([&] {
+      data.advance(framePeriod);
+      return data.get(field::wins) == 5;
+    })) << "what was read did not come in";
+    EXPECT_EQ(data.get("level_2_lock"), 1);
+    EXPECT_EQ(data.get("level_3_lock"), 0);
+    EXPECT_EQ(data.get(field::volume), 0);
+    EXPECT_EQ(data.get(field::music), 1);
+    data.advance(1s);
+    ASSERT_TRUE(eventually([&] { return onDisk() == data.fields(); }))
+        << "what was played before the read was not saved after it";
+  }
+  EXPECT_THAT(told, IsEmpty());
+  EXPECT_THAT(console, IsEmpty());
+}
+
+// A record that ends before its file is read waits for it, so that what was played is saved over
+// what it held rather than lost or saved in its place.
+TEST_F(Saving, ReadLateIsAwaitedAtTheEnd) {
+  const std::vector<std::tuple<std::string, std::string, Fields>> cases{
+      {"a record", R"({"wins": 3, "loss": 1})", {{"loss", 1}, {"wins", 4}}},
+      {"a damaged record", "not JSON", {{"wins", 1}}},
+  };
+  for (const auto& [what, text, saved] : cases) {
+    std::ofstream{path} << text;
+    HeldOpening held;
+    std::thread letGo;
+    {
+      Record data{held.opening([this] { return file(); }), notice()};
+      data.add(field::wins, 1);
+      letGo = std::thread{[&held] {
+        std::this_thread::sleep_for(100ms);
+        held.letGo();
+      }};
+    }
+    letGo.join();
+    EXPECT_EQ(onDisk(), saved) << what;
+    EXPECT_THAT(console, IsEmpty()) << what;
+    fs::remove(path.string() + ".damaged-1");
+  }
+}
+
+TEST_F(Saving, ReadLateTellsThePlayerOnceOfADamagedRecordAsItComesIn) {
+  std::ofstream{path} << "not JSON";
+  HeldOpening held;
+  Record data{held.opening([this] { return file(); }), notice()};
+  data.advance(framePeriod);
+  held.letGo();
+  ASSERT_TRUE(eventually([&] {
+    data.advance(framePeriod);
+    return !told.empty();
+  })) << "the damaged record was not told of";
+  data.advance(framePeriod);
+  EXPECT_THAT(told,
+              ElementsAre(testing::Field(&SaveTrouble::keptAs, path.string() + ".damaged-1")));
+  EXPECT_THAT(console, IsEmpty());
 }
 
 TEST_F(Saving, SurvivesBeingKilledAtAnyMoment) {
