@@ -1,27 +1,18 @@
 #include "platform/sdl/mixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/sdl/mixer_shared.h"
 
-// The game's calls, which only leave a wish, and the sound thread's giving of it to SDL_mixer.
+// The game's calls. Each only leaves what the game asks for to the sound thread, and touches
+// neither SDL nor a file, so that none waits for the device or for a disk.
 namespace kingfall::sdl {
-
-Mixer::Shared::Shared(std::filesystem::path assets, Console console,
-                      std::unique_ptr<SoundDevice> device, Patience patience)
-    : patience(patience),
-      soundDevice(std::move(device)),
-      files(std::move(assets), std::move(console)) {
-  soundDevice->onFaded([this](Output now) { return sounding.settle(now); });
-}
 
 Mixer::Mixer(std::filesystem::path assets, Console console, std::unique_ptr<SoundDevice> device,
              Patience patience)
@@ -31,27 +22,27 @@ Mixer::Mixer(std::filesystem::path assets, Console console, std::unique_ptr<Soun
   // The sound thread is an SDL thread, since SDL frees what it keeps for each of its own threads
   // (its error's text) when the thread ends.
   auto* share = new std::shared_ptr<Shared>{shared_};
-  shared_->keeper = SDL_CreateThread(
+  shared_->soundThread = SDL_CreateThread(
       [](void* shared) {
         const std::unique_ptr<std::shared_ptr<Shared>> kept{
             static_cast<std::shared_ptr<Shared>*>(shared)};
-        (*kept)->keep();
+        (*kept)->run();
         return 0;
       },
       "sound device", share);
-  if (!shared_->keeper) {
+  if (!shared_->soundThread) {
     delete share;
     throw std::runtime_error{std::string{"No thread for the sound: "} + SDL_GetError()};
   }
   try {
-    shared_->watcher = std::thread{[shared = shared_.get()] { shared->watch(); }};
+    shared_->watcher = std::thread{[shared = shared_.get()] { shared->watchOpening(); }};
   } catch (...) {
     {
       const std::scoped_lock lock{shared_->mutex};
       shared_->quitting = true;
     }
     shared_->changed.notify_all();
-    SDL_WaitThread(shared_->keeper, nullptr);
+    SDL_WaitThread(shared_->soundThread, nullptr);
     throw;
   }
 }
@@ -62,6 +53,9 @@ Mixer::~Mixer() {
   shared.quitting = true;
   shared.changed.notify_all();
   const bool ended = shared.changed.wait_for(lock, quitWithin, [&] { return shared.finished; });
+  // Outside an opening or a closing, what holds the sound thread up is a disk with its files.
+  const bool heldByTheDevice =
+      shared.state.phase == Shared::Phase::opening || shared.state.phase == Shared::Phase::closing;
   if (!ended) {
     // Whatever the sound thread waits in, it returns into letting go, and calls SDL no more.
     shared.state = {.phase = Shared::Phase::abandoned};
@@ -71,87 +65,33 @@ Mixer::~Mixer() {
   lock.unlock();
   shared.watcher.join();
   if (ended) {
-    SDL_WaitThread(shared.keeper, nullptr);
+    SDL_WaitThread(shared.soundThread, nullptr);
   } else {
     // A sound server that has stopped holds SDL's sound thread, and so the device's closing, for
     // as long as it is stopped. The end of the process ends them.
-    shared.files.say("The sound device does not answer, so the game leaves it open");
-    SDL_DetachThread(shared.keeper);
+    shared.console(
+        heldByTheDevice
+            ? "The sound device does not answer, so the game leaves it open"
+            : "The sound files do not answer, so the game ends without waiting for them");
+    SDL_DetachThread(shared.soundThread);
   }
-}
-
-void Mixer::Shared::apply(std::unique_lock<std::mutex>& lock, bool reopened) {
-  applying = true;
-  Wish given = wish;
-  // What is to close is given silence first, which it fades to.
-  if (closes()) given.volume = 0;
-  silenced = given.volume == 0;
-  wishChanged = false;
-  const bool halting = std::exchange(halt, false);
-  const std::vector<Effect> played = std::exchange(effects, {});
-  lock.unlock();
-  give(given, reopened, halting, played);
-  lock.lock();
-  applying = false;
-  changed.notify_all();
-}
-
-void Mixer::Shared::give(const Wish& given, bool reopened, bool halting,
-                         const std::vector<Effect>& played) {
-  Sounding::Aim aim{.volume = given.volume,
-                    .musicOn = given.musicOn,
-                    .musicSince = given.musicSince,
-                    .fadeIn = given.fadeIn};
-  // What the game asked for in one frame starts together, and the effects of sounds that are
-  // loaded start before any file is read. What stops first fades out, with the mix.
-  Sounding::Change first{.halt = halting, .reopened = reopened};
-  std::vector<Effect> unloaded;
-  for (const Effect& effect : played) {
-    if (files.has(effect.path)) {
-      if (auto chunk = files.chunk(effect.path)) first.effects.push_back({chunk, effect.asked});
-    } else {
-      unloaded.push_back(effect);
-    }
-  }
-  if (given.music == files.musicPath()) aim.music = files.music();
-  const SDL_AudioDeviceID id = deviceId;
-  SDL_LockAudioDevice(id);
-  sounding.give(*soundDevice, aim, std::move(first));
-  SDL_UnlockAudioDevice(id);
-
-  // What is no longer loaded is freed once it is halted, at the end of its fade.
-  Sounding::Change then{.reopened = reopened};
-  then.freed = files.keepOnly(given.sounds);
-  if (auto music = files.readMusic(given.music)) then.freed.push_back(std::move(music));
-  aim.music = files.music();
-  for (const Effect& effect : unloaded) {
-    if (auto chunk = files.chunk(effect.path)) then.effects.push_back({chunk, effect.asked});
-  }
-  SDL_LockAudioDevice(id);
-  sounding.give(*soundDevice, aim, std::move(then));
-  SDL_UnlockAudioDevice(id);
-}
-
-void Mixer::Shared::want(const std::string& path) {
-  if (!wish.sounds.insert(path).second) return;
-  wishChanged = true;
-  files.readableFile(path);  // named at once, whether or not the device is open
 }
 
 void Mixer::load(const std::string& path) {
   const std::scoped_lock lock{shared_->mutex};
-  shared_->want(path);
+  shared_->addSound(path);
   shared_->changed.notify_all();
 }
 
 void Mixer::play(const std::string& path) {
   Shared& shared = *shared_;
   const std::scoped_lock lock{shared.mutex};
-  shared.want(path);
-  if (shared.wanted()) {
+  shared.addSound(path);
+  if (shared.audible()) {
     const auto now = Shared::Clock::now();
-    std::erase_if(shared.effects,
-                  [&](const Shared::Effect& effect) { return now - effect.asked > latestEffect; });
+    std::erase_if(shared.effects, [&](const Shared::AskedEffect& effect) {
+      return now - effect.asked > latestEffect;
+    });
     shared.effects.push_back({path, now});
   }
   shared.changed.notify_all();
@@ -160,7 +100,7 @@ void Mixer::play(const std::string& path) {
 void Mixer::playMusic(const std::string& path, Time fadeIn) {
   Shared& shared = *shared_;
   const std::scoped_lock lock{shared.mutex};
-  if (path != shared.wish.music) shared.files.readableFile(path);  // named at once
+  if (path != shared.wish.music) shared.newFiles.push_back(path);
   shared.wish.music = path;
   shared.wish.musicOn = true;
   shared.wish.musicSince = Shared::Clock::now();
@@ -186,8 +126,8 @@ void Mixer::setMasterVolume(double volume) {
 bool Mixer::deviceOpen() const {
   const std::scoped_lock lock{shared_->mutex};
   const Shared::Phase phase = shared_->state.phase;
-  return (phase == Shared::Phase::open || phase == Shared::Phase::stalled) && !shared_->applying &&
-         !shared_->pending();
+  return (phase == Shared::Phase::open || phase == Shared::Phase::stalled) && !shared_->updating &&
+         !shared_->pending() && shared_->newFiles.empty();
 }
 
 void Mixer::reset() {

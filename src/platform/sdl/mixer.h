@@ -32,9 +32,9 @@ struct Patience {
 // carried out by the mix itself, at the end of its fade, however late the device asks for it; a
 // mute closes the device only once the fade has been heard.
 //
-// The device and SDL_mixer belong to a sound thread of their own. The game's calls only leave it
-// what the game wishes for and the effects to play, so that no frame ever waits for the device,
-// not even for a sound server that has stopped.
+// The device, SDL_mixer and the sound files belong to a sound thread of their own. The game's calls
+// only leave it what the game asks for and the effects to play, so that no frame ever waits for the
+// device, not even for a sound server that has stopped, nor for a disk that holds up the files.
 class Mixer : public Speaker {
  public:
   Mixer(std::filesystem::path assets, Console console,
@@ -63,8 +63,9 @@ class Mixer : public Speaker {
   // twice as long before the next try, up to `longestRetry`.
   static constexpr std::chrono::milliseconds steadyAfter{10000};
   static constexpr std::chrono::milliseconds longestRetry{30000};
-  // How late an effect may still sound that was played while the device was opening.
-  static constexpr std::chrono::milliseconds latestEffect = sdl::latestEffect;
+  // How late an effect may still start after it was played, as while the device was opening or
+  // held up, or while its file was read. Later, it would no longer go with what the player did.
+  static constexpr std::chrono::milliseconds latestEffect{250};
   static constexpr std::chrono::milliseconds quitWithin{1000};
   // At the end, a device that has asked for no sound for this long is closed without waiting for
   // its fade to be heard.

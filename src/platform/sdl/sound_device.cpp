@@ -78,17 +78,17 @@ void SoundDevice::limitMix(void* device, Uint8* stream, int bytes) {
   if (self.limiter_) {
     const std::span samples{reinterpret_cast<float*>(stream),
                             static_cast<std::size_t>(bytes) / sizeof(float)};
-    self.shape(samples.data(), static_cast<int>(samples.size()) / self.channels_);
+    self.fadeBuffer(samples.data(), static_cast<int>(samples.size()) / self.channels_);
     self.limiter_->limit(samples);
   } else {
     // Not faded, but halted all the same at the end of the buffer.
     if (self.output_ == Output::muted) std::memset(stream, 0, static_cast<std::size_t>(bytes));
-    self.shape(nullptr, 0);
+    self.fadeBuffer(nullptr, 0);
   }
   self.lastMixed_ = Clock::now().time_since_epoch().count();
 }
 
-void SoundDevice::become(Output next) {
+void SoundDevice::setOutput(Output next) {
   if (next == Output::muted && output_ != Output::muted) silentFrames_ = 0;
   output_ = next;
 }
@@ -96,7 +96,7 @@ void SoundDevice::become(Output next) {
 // A fade out ends with the buffer, so that what follows it, once the sounds have been stopped,
 // starts at the next buffer with no silence between. The limiter's delay carries its last frames
 // into the next buffer, faded.
-void SoundDevice::shape(float* samples, int frames) {
+void SoundDevice::fadeBuffer(float* samples, int frames) {
   const Output now = output_;
   if (now == Output::playing) return;
   const int length = std::max(1, static_cast<int>(std::lround(fadeSeconds * rate_)));
@@ -109,10 +109,10 @@ void SoundDevice::shape(float* samples, int frames) {
   }
   switch (now) {
     case Output::stopping:
-      become(settle_ ? settle_(now) : Output::muted);
+      setOutput(fadeEnd_ ? fadeEnd_(now) : Output::muted);
       break;
     case Output::fadingIn:
-      become(Output::playing);
+      setOutput(Output::playing);
       break;
     case Output::muted:
       silentFrames_ += frames > 0 ? frames : bufferFrames;
@@ -134,7 +134,7 @@ bool SoundDevice::openMixer() {
   channels_ = channels;
   limiter_.reset();
   if (format == AUDIO_F32SYS && channels > 0) limiter_.emplace(frequency, channels);
-  become(Output::playing);
+  setOutput(Output::playing);
   raised_ = false;
   lastMixed_ = Clock::now().time_since_epoch().count();
   Mix_SetPostMix(limitMix, this);

@@ -9,10 +9,6 @@
 
 namespace kingfall::sdl {
 
-// How late an effect may still start, as when it was played while the device was opening or held
-// up.
-inline constexpr std::chrono::milliseconds latestEffect{250};
-
 // What is heard of the mix. SDL_mixer mixes on in each of them; this is what the device makes of
 // it.
 enum class Output {
@@ -25,14 +21,15 @@ enum class Output {
 // The machine's sound device, which SDL_mixer plays through. Only the mixer's sound thread opens
 // and closes it. Tests stand in for it to make it fail, stall or come back.
 //
-// It holds the output's state. Each change of it is made by `become`, with the device locked: by
-// the mixer's sound thread as it gives the mixer a wish, and by SDL's as it mixes.
+// It holds the output's state, which only `setOutput` changes, with the device locked: the
+// mixer's sound thread changes it as it hands SDL_mixer what the game asked for, and SDL's sound
+// thread as it mixes.
 class SoundDevice {
  public:
   using Clock = std::chrono::steady_clock;
-  // With the device locked, at the end of a buffer that faded out: halts what stops, starts what
-  // waits, and says what is heard from the next buffer on.
-  using Settle = std::function<Output(Output)>;
+  // Called with the device locked, at the end of a buffer that faded out. It halts what stops and
+  // starts what waits, and returns what is heard from the next buffer on.
+  using FadeEnd = std::function<Output(Output)>;
 
   SoundDevice();
   SoundDevice(const SoundDevice&) = delete;
@@ -48,15 +45,15 @@ class SoundDevice {
   // An open device plays.
   virtual bool open();
   virtual void close();
-  // From now on, neither opening nor closing calls SDL again. The call that is held up returns
-  // into nothing more, and what it opened stays open to the end of the process. Any thread may
-  // call it, at once, without waiting for the one that opens or closes.
+  // Makes the device call SDL no more: an opening or closing that a stopped sound server holds up
+  // returns without another call, and leaves what it opened open to the end of the process. The
+  // mixer calls it at the end when it stops waiting for such a call, and it never waits itself.
   void abandon() { abandoned_ = true; }
 
   // Call it before the first opening.
-  void onFaded(Settle settle) { settle_ = std::move(settle); }
+  void onFadeEnd(FadeEnd fadeEnd) { fadeEnd_ = std::move(fadeEnd); }
   // The one change of the output's state, with the device locked.
-  void become(Output next);
+  void setOutput(Output next);
   // Any thread may look, without the lock.
   Output output() const { return output_; }
   // Frames mixed since the output last became muted.
@@ -80,7 +77,7 @@ class SoundDevice {
   static void limitMix(void* device, unsigned char* stream, int bytes);
   bool openMixer();
   // Fades or silences a buffer as the output's state has it, and moves the state on.
-  void shape(float* samples, int frames);
+  void fadeBuffer(float* samples, int frames);
 
   bool goOn() const { return !abandoned_; }
 
@@ -90,7 +87,7 @@ class SoundDevice {
   int rate_ = 0;
   int channels_ = 0;
   bool raised_ = false;  // whether SDL's sound thread has been looked at for its priority
-  Settle settle_;
+  FadeEnd fadeEnd_;
   std::atomic<Output> output_{Output::playing};
   std::atomic<long> silentFrames_{0};
   std::atomic<Clock::rep> lastMixed_{0};

@@ -33,13 +33,7 @@ std::filesystem::path SoundFiles::readableFile(const std::string& path) {
 }
 
 void SoundFiles::sayOnce(const std::string& path, const std::string& why) {
-  const std::scoped_lock lock{consoleMutex_};
   if (named_.insert(path).second) console_("Silence for " + (assets_ / path).string() + ": " + why);
-}
-
-void SoundFiles::say(const std::string& line) {
-  const std::scoped_lock lock{consoleMutex_};
-  console_(line);
 }
 
 std::vector<std::shared_ptr<void>> SoundFiles::keepOnly(const std::set<std::string>& sounds) {

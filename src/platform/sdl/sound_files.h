@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,15 +15,14 @@ namespace kingfall::sdl {
 
 // The sounds that the mixer has read, and the console's word for each that it cannot: a sound that
 // is missing, is no file or cannot be read stays silent, and is named once, in the words that name
-// a picture. Only the sound thread reads and frees; any thread may look at a file or speak.
+// a picture. Only the sound thread uses it, since any of its calls may wait for a disk.
 class SoundFiles {
  public:
   SoundFiles(std::filesystem::path assets, Console console)
       : assets_(std::move(assets)), console_(std::move(console)) {}
 
-  // The file, or an empty path when it cannot be played.
+  // The file, or an empty path when it cannot be played, which is then said.
   std::filesystem::path readableFile(const std::string& path);
-  void say(const std::string& line);
 
   // Reads each of `sounds` not yet read, and gives up those that are not among them.
   std::vector<std::shared_ptr<void>> keepOnly(const std::set<std::string>& sounds);
@@ -47,7 +45,6 @@ class SoundFiles {
   const std::filesystem::path assets_;
   const Console console_;
 
-  std::mutex consoleMutex_;
   std::set<std::string> named_;  // the sounds that the console has heard of
 
   std::map<std::string, std::shared_ptr<Mix_Chunk>> chunks_;  // null for silence

@@ -23,18 +23,18 @@ void playChunk(Mix_Chunk* chunk) {
 
 }  // namespace
 
-void Sounding::give(SoundDevice& device, const Aim& aim, Change change) {
+void Sounding::update(SoundDevice& device, const Aim& aim, Change change) {
   aim_ = aim;
   waiting_.halt = waiting_.halt || change.halt;
   waiting_.reopened = waiting_.reopened || change.reopened;
-  for (Effect& effect : change.effects) waiting_.effects.push_back(std::move(effect));
+  for (LoadedEffect& effect : change.effects) waiting_.effects.push_back(std::move(effect));
   for (auto& freed : change.freed) waiting_.freed.push_back(std::move(freed));
   const Output now = device.output();
   if (now == Output::stopping) return;  // the fade's end carries it out
   if (now != Output::muted && stopsAnything()) {
-    device.become(Output::stopping);
+    device.setOutput(Output::stopping);
   } else {
-    device.become(settle(now));
+    device.setOutput(endFade(now));
   }
 }
 
@@ -49,7 +49,7 @@ bool Sounding::stopsAnything() const {
   return Mix_PlayingMusic() != 0 && !keepsMusic();
 }
 
-Output Sounding::settle(Output now) {
+Output Sounding::endFade(Output now) {
   if (std::exchange(waiting_.halt, false)) Mix_HaltChannel(anyChannel);
   if (!keepsMusic()) {
     Mix_HaltMusic();
@@ -63,8 +63,8 @@ Output Sounding::settle(Output now) {
   Mix_MasterVolume(mixerVolume(aim_.volume));
   Mix_VolumeMusic(mixerVolume(aim_.volume));
   const auto time = Clock::now();
-  for (const Effect& effect : std::exchange(waiting_.effects, {})) {
-    if (time - effect.asked <= latestEffect) playChunk(effect.chunk.get());
+  for (const LoadedEffect& effect : std::exchange(waiting_.effects, {})) {
+    if (time - effect.asked <= Mixer::latestEffect) playChunk(effect.chunk.get());
   }
   startMusic();
   waiting_.reopened = false;
@@ -80,7 +80,7 @@ void Sounding::startMusic() {
   playing_ = aim_.music;
   playingSince_ = aim_.musicSince;
   const auto elapsed = Clock::now() - aim_.musicSince;
-  if (!waiting_.reopened && elapsed < latestEffect) {
+  if (!waiting_.reopened && elapsed < Mixer::latestEffect) {
     Mix_FadeInMusic(playing_.get(), -1, static_cast<int>(inMilliseconds(aim_.fadeIn)));
     return;
   }

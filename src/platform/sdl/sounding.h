@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/process/clock.h"
+#include "platform/sdl/mixer.h"
 #include "platform/sdl/sound_device.h"
 
 namespace kingfall::sdl {
@@ -15,14 +16,16 @@ namespace kingfall::sdl {
 // What SDL_mixer is to play, as the sound thread last gave it, and what it plays. Everything here
 // is done with the device locked: either by the sound thread, or by SDL's as it mixes.
 //
-// A change that stops what sounds is a wish: it turns the output to stopping, and the mix carries
-// it out at the end of the buffer that fades, however late the device asks for that buffer. So a
-// device that is held up, lost or closed meanwhile leaves nothing half-done.
+// A change that stops anything that sounds does not stop it at once: it turns the output to
+// stopping, and the mix halts what stops at the end of the buffer that fades out, however late the
+// device asks for that buffer. So a device that is held up, lost or closed meanwhile leaves nothing
+// half-done.
 class Sounding {
  public:
   using Clock = std::chrono::steady_clock;
 
-  struct Effect {
+  // An effect whose sound has been read, and when the game played it.
+  struct LoadedEffect {
     std::shared_ptr<Mix_Chunk> chunk;
     Clock::time_point asked;
   };
@@ -38,15 +41,17 @@ class Sounding {
   // is freed once it is halted), and whether the device has just opened.
   struct Change {
     bool halt = false;
-    std::vector<Effect> effects;
+    std::vector<LoadedEffect> effects;
     std::vector<std::shared_ptr<void>> freed;
     bool reopened = false;
   };
 
-  // At once where nothing that sounds stops, or else at the end of the fade that it begins.
-  void give(SoundDevice& device, const Aim& aim, Change change);
-  // Halts what stops and starts what waits. What it returns follows `now`.
-  Output settle(Output now);
+  // Carries out the change at once where nothing that sounds stops, or else at the end of the fade
+  // out that it begins.
+  void update(SoundDevice& device, const Aim& aim, Change change);
+  // At the end of a fade out, or at once: halts what stops and starts what waits. It returns what
+  // is heard from now on, given `now`, the output until then.
+  Output endFade(Output now);
   // Halts everything, and drops what it holds, as the device closes.
   void clear();
 

@@ -426,6 +426,9 @@ TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsoleInTheGamesWords) {
       }
     }
   }
+  // The sound thread looks at the files, whether or not a device is open.
+  const std::size_t lines = expected.size() + (device ? 0 : 1);
+  EXPECT_TRUE(eventually([&] { return console.get().size() >= lines; }));
   auto said = console.get();
   if (!device) {
     ASSERT_THAT(said, testing::Not(testing::IsEmpty()));
@@ -813,6 +816,101 @@ TEST(Mixer, TriesLessOftenForADeviceLostAgainSoonAfterItOpened) {
   EXPECT_THAT(console.get(),
               testing::ElementsAre(HasSubstr("Lost the sound device"), HasSubstr("has sound"),
                                    HasSubstr("Lost the sound device")));
+}
+
+// What the console says of a sound server that holds the game up: in an opening, as the stand-in
+// holds it, or in its mixing, as a stall holds it. Each case ends with the server answering, and
+// the lines are all that the console is told, in their order.
+enum class HeldIn { firstOpening, openingAtAnUnmute, stallThatEndsInPlay, stallThatEndsMuted };
+struct HeldUpWords {
+  const char* name;
+  HeldIn held;
+  std::vector<std::string> said;
+};
+
+void PrintTo(const HeldUpWords& words, std::ostream* out) {
+  *out << words.name;
+}
+
+// Holds the opening until the console has said why the game is silent.
+void holdTheOpening(DeviceControl& control, const Lines& console) {
+  {
+    const std::scoped_lock lock{control.mutex};
+    control.held = true;
+  }
+  EXPECT_TRUE(eventually([&] { return !console.get().empty(); }));
+  const std::scoped_lock lock{control.mutex};
+  control.held = false;
+  control.changed.notify_all();
+}
+
+bool closesItsDevice(const sdl::Mixer& mixer) {
+  return eventually([&] { return !mixer.deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; });
+}
+
+constexpr auto notAnswered =
+    "The sound device has not answered for ten seconds, so the game is silent until it does";
+
+class ASoundServerThatHoldsTheGameUp : public testing::TestWithParam<HeldUpWords> {};
+INSTANTIATE_TEST_SUITE_P(
+    , ASoundServerThatHoldsTheGameUp,
+    testing::Values(
+        // No device has answered yet, so none is known to be there.
+        HeldUpWords{"AtTheStart",
+                    HeldIn::firstOpening,
+                    {"No sound device, so the game is silent: it does not answer",
+                     "The sound device has opened, so the game has sound"}},
+        // The device that the mute closed is there, only held.
+        HeldUpWords{"AtAnUnmute",
+                    HeldIn::openingAtAnUnmute,
+                    {"The sound device does not answer, so the game is silent until it does",
+                     "The sound device answers again, so the game has sound"}},
+        HeldUpWords{"InAStallThatEndsInPlay",
+                    HeldIn::stallThatEndsInPlay,
+                    {notAnswered, "The sound device answers again, so the game has sound"}},
+        HeldUpWords{"InAStallThatEndsMuted",
+                    HeldIn::stallThatEndsMuted,
+                    {notAnswered, "The sound device answers again, and the game's sound is off"}}),
+    [](const auto& info) { return std::string{info.param.name}; });
+
+TEST_P(ASoundServerThatHoldsTheGameUp, IsToldInWordsThatStayTrueOnceItAnswers) {
+  const HeldUpWords& words = GetParam();
+  const StandIn standIn;
+  auto& control = *standIn.control;
+  control.held = words.held == HeldIn::firstOpening;
+  Lines console;
+  const sdl::Patience patience{.answerWithin = 300ms, .stallTold = 300ms};
+  sdl::Mixer mixer{assets(), console.console(), standIn.device(), patience};
+  mixer.playMusic("sounds/bgmusic.wav", 0ms);
+  switch (words.held) {
+    case HeldIn::firstOpening:
+      holdTheOpening(control, console);
+      break;
+    case HeldIn::openingAtAnUnmute:
+      ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+      mixer.setMasterVolume(0);
+      ASSERT_TRUE(closesItsDevice(mixer));
+      mixer.setMasterVolume(1);
+      holdTheOpening(control, console);
+      break;
+    case HeldIn::stallThatEndsInPlay:
+    case HeldIn::stallThatEndsMuted: {
+      ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+      const Stall stalled;
+      ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
+      if (words.held == HeldIn::stallThatEndsMuted) mixer.setMasterVolume(0);
+      std::this_thread::sleep_for(100ms);
+      break;
+    }
+  }
+  if (words.held == HeldIn::stallThatEndsMuted) {
+    ASSERT_TRUE(closesItsDevice(mixer));
+  } else {
+    ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  }
+  EXPECT_TRUE(eventually([&] { return console.get().size() >= words.said.size(); }));
+  std::this_thread::sleep_for(500ms);  // and nothing more is said once the sound holds
+  EXPECT_EQ(console.get(), words.said);
 }
 
 TEST(Mixer, TriesAgainWithTheDriversThatItTriedFirst) {
