@@ -15,7 +15,8 @@ source "$here/common.sh"
 tidy_up() { wait 2>/dev/null || true; }
 install_game "$work/prefix"
 # Each lane runs in a shell of its own, on its own display.
-export -f fail is_dialog start_window_manager sound_button await_still_menu mute
+export -f fail is_dialog start_window_manager sound_button await_still_menu mute status_at_end \
+  steady_sound_button learn_sound_button
 export build game=$work/prefix/bin/kingfall close_window=$build/close-window
 cd /
 
@@ -43,6 +44,23 @@ lane() {
   # to open one every two seconds as the game plays.
   local sound=(SDL_AUDIODRIVER=dummy)
   ((${lane##*lane} % 2)) || sound=(-u SDL_AUDIODRIVER)
+  # A first game, which is not counted, learns the sound button's own pictures in this lane's
+  # window, by which each game after it shows that its menu has come in and that it took the tap.
+  rm -rf "$XDG_DATA_HOME"
+  env "${sound[@]}" "$game" >/dev/null 2>"$lane/error" &
+  pid=$!
+  for tries in $(seq 600); do
+    window=$(windows_of_the_game game)
+    [[ -n $window && -f $save ]] && break
+    kill -0 $pid 2>/dev/null || fail "the first game ended by itself: $(cat "$lane/error")"
+    ((tries < 600)) || fail "the first game showed no window, or never saved"
+    sleep 0.1
+  done
+  learn_sound_button
+  "$close_window" "$window"
+  status=0
+  status_at_end $pid || status=$?
+  ((status == 0)) || fail "the first game gave exit status $status"
   for number in $(seq "$games"); do
     rm -rf "$XDG_DATA_HOME"
     # Every other game opens a box at once, telling that the record could not be read; the box is

@@ -104,15 +104,68 @@ sound_button() {
 }
 
 # The menu in the game's window $window takes taps once it has come in wholly and holds still.
+# Where the sound button's own picture has been learned (see learn_sound_button), the menu has come
+# in once the button shows it: a game that the machine starves may show one frame of the menu's
+# coming in for a while, which two equal looks would take for a still menu. Elsewhere, two looks a
+# tenth of a second apart that are equal are taken for it.
 await_still_menu() {
   local tries seen= now
   for tries in $(seq 300); do
-    now=$(sound_button) && [[ $now == "$seen" ]] && return
+    now=$(sound_button) && if [[ -n ${sound_on_button-} ]]; then
+      [[ $now == "$sound_on_button" ]] && return
+    else
+      [[ $now == "$seen" ]] && return
+    fi
     seen=$now
     kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
     ((tries < 300)) || fail "the game's menu did not hold still within 30 s"
     sleep 0.1
   done
+}
+
+# The sound button's picture once it has looked the same for a second.
+steady_sound_button() {
+  local tries seen= now still=0
+  for tries in $(seq 300); do
+    now=$(sound_button) || now=
+    if [[ -n $now && $now == "$seen" ]]; then
+      ((++still < 10)) || {
+        echo "$now"
+        return
+      }
+    else
+      still=0
+    fi
+    seen=$now
+    sleep 0.1
+  done
+  return 1
+}
+
+# Learns, in the menu of a fresh game $pid whose window is $window and record $save, the sound
+# button's own pictures: $sound_off_button once a tap has muted the sound, and $sound_on_button
+# once another has turned it on again. The record tells that each tap was taken, so what the
+# button shows then is its picture in the still menu.
+learn_sound_button() {
+  unset sound_on_button sound_off_button
+  local volume picture tries
+  await_still_menu
+  for volume in 0 1; do
+    xdotool mousemove --window "$window" 1086 590 click 1
+    for tries in $(seq 600); do
+      grep -qs "\"volume\": $volume" "$save" && break
+      kill -0 "$pid" 2>/dev/null || fail "the game ended before it took the tap"
+      ((tries < 600)) || fail "the game did not save the sound at $volume within 60 s of the tap"
+      sleep 0.1
+    done
+    picture=$(steady_sound_button) || fail "the sound button did not hold still within 30 s"
+    if ((volume == 0)); then
+      sound_off_button=$picture
+    else
+      sound_on_button=$picture
+    fi
+  done
+  [[ $sound_on_button != "$sound_off_button" ]] || fail "the sound button looks the same either way"
 }
 
 # The menu's first entry writes the save file, $save, which tells us that the game $pid is up; then
@@ -129,14 +182,21 @@ await_menu() {
 }
 
 # Taps the sound button in the menu, and waits until the game shows that it took the tap: the
-# button shows the sound off. That comes sooner than the save that the change makes a second later.
+# button shows the sound off, in its own picture where that has been learned (see
+# learn_sound_button), and elsewhere in any other than it had. That comes sooner than the save that
+# the change makes a second later.
 mute() {
-  local before tries
+  local before tries now
   before=$(sound_button) || fail "the game's window could not be read"
   xdotool mousemove --window "$window" 1086 590 click 1
   # A loaded machine may be slow to run the game, but never this slow.
   for tries in $(seq 600); do
-    [[ $(sound_button) == "$before" ]] || return 0
+    now=$(sound_button) || now=$before
+    if [[ -n ${sound_off_button-} ]]; then
+      [[ $now == "$sound_off_button" ]] && return 0
+    else
+      [[ $now == "$before" ]] || return 0
+    fi
     kill -0 "$pid" 2>/dev/null || fail "the game ended before it took the tap"
     if ((tries == 600)); then
       local saved="the record does not show it"

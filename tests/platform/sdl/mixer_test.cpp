@@ -45,25 +45,36 @@ const fs::path& assets() {
   return folder;
 }
 
-// While it lives, SDL's sound goes through this driver, and the disk driver's into `file`, faster
-// than the clock unless it keeps a device's pace.
+// While it lives, SDL's sound goes through this driver, and the disk driver's into `file`: faster
+// than the clock, at a device's pace, or as fast as a reader of the file takes it, where that is a
+// pipe.
 class SoundDriver {
  public:
-  enum class Pace { fast, device };
+  enum class Pace { fast, device, reader };
 
   SoundDriver(const char* driver, const fs::path& file, Pace pace = Pace::fast) {
     setenv("SDL_AUDIODRIVER", driver, 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    if (pace == Pace::fast) setenv("SDL_DISKAUDIODELAY", "1", 1);  // milliseconds for each buffer
+    // Milliseconds between buffers.
+    if (pace == Pace::fast) setenv("SDL_DISKAUDIODELAY", "1", 1);
+    if (pace == Pace::reader) setenv("SDL_DISKAUDIODELAY", "0", 1);
   }
   SoundDriver(const SoundDriver&) = delete;
   SoundDriver& operator=(const SoundDriver&) = delete;
   ~SoundDriver() {
+    if (!ending_) return;
     SDL_Quit();
     for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
       unsetenv(name);
     }
   }
+
+  // SDL's sound goes on to the end of the process, as the game leaves it where the mixer has
+  // stopped waiting for the device: the sound thread may still be inside SDL.
+  void leaveToTheEnd() { ending_ = false; }
+
+ private:
+  bool ending_ = true;
 };
 
 // Waits, for a while, for what the mixer does on its own thread.
@@ -93,64 +104,226 @@ void appendSamples(std::string_view raw, Uint16 format, std::vector<float>& samp
   }
 }
 
-// What the mixer sends to the device, as SDL's disk driver writes it, from the first sound on
-// for as long as `seconds`. The driver runs far faster than the clock, and so writes silence for
-// as long as the mixer's thread takes to start what the test plays, which only the first sound
-// ends. Each look reads only what the driver has written since the last, so that a slow build
-// keeps up with it.
-std::vector<float> heard(const std::function<void(sdl::Mixer&)>& play, double seconds) {
-  const TemporaryFolder folder;
-  const fs::path file = folder.path() / "output.raw";
-  std::optional<SoundDriver> driver{std::in_place, "disk", file};
+// Samples of the stereo stream at 44.1 kHz that the mixer opens, in so many seconds of it.
+std::size_t ofStream(double seconds) {
+  return static_cast<std::size_t>(seconds * 44100) * 2;
+}
 
-  int frequency = 0;
-  Uint16 format = 0;
-  int channels = 0;
-  std::vector<float> samples;
-  {
-    sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
-    if (!eventually([&] { return mixer.deviceOpen(); })) return {};
-    Mix_QuerySpec(&frequency, &format, &channels);
-    const std::size_t sampleBytes = format == AUDIO_F32SYS ? sizeof(float) : sizeof(Sint16);
-    play(mixer);
-    auto played = std::chrono::steady_clock::now();
-    const auto wanted = static_cast<std::size_t>(seconds * frequency * channels);
-    std::ifstream input{file, std::ios::binary};
+// A sound server that the test runs: SDL's disk driver writes into a pipe, and the listener reads
+// it, keeping every sample in order. Held up, as SIGSTOP would hold up a server, it stops reading;
+// SDL's sound thread then waits in its write, with no lock held, and asks the mixer for no sound
+// until the reading goes on. So what the mix holds is judged by where it falls in the stream, which
+// is the same however late the machine runs the test's threads or SDL's. Only the time at which
+// each read arrived is stamped with the clock.
+class Listener {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit Listener(SoundDriver::Pace pace) {
+    EXPECT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
+    // Opened first, so that the driver's opening never waits for a reader.
+    heard_->reading = open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(heard_->reading, 0);
+    // As little as a pipe holds, so that the driver is held up soon after the reading stops.
+    fcntl(heard_->reading, F_SETPIPE_SZ, 4096);
+    heard_->pipeBytes = static_cast<std::size_t>(fcntl(heard_->reading, F_GETPIPE_SZ));
+    driver_.emplace("disk", pipe_, pace);
+    reader_ = std::thread{[heard = heard_] { read(*heard); }};
+  }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  ~Listener() {
+    if (left_) {
+      // The reading goes on, so that SDL's sound thread is never held up in its write.
+      driver_->leaveToTheEnd();
+      reader_.detach();
+      return;
+    }
+    answer();
+    driver_.reset();
+    {
+      const std::scoped_lock lock{heard_->mutex};
+      heard_->done = true;
+    }
+    reader_.join();
+    close(heard_->reading);
+  }
+
+  // Stops reading, and says where in the stream it stopped. Stopped inside a buffer, far enough
+  // from its end that the pipe cannot take the rest of it, it leaves SDL's thread waiting in the
+  // write of a buffer that was mixed before: the next is mixed only once the reading goes on.
+  std::size_t hold(bool insideABuffer = false) {
+    std::unique_lock lock{heard_->mutex};
+    if (!insideABuffer) {
+      heard_->held = true;
+    } else {
+      heard_->holding = true;
+      EXPECT_TRUE(heard_->stopped.wait_for(lock, std::chrono::seconds{20}, [&] {
+        return heard_->held;
+      })) << "the stream did not go on";
+    }
+    return heard_->samples.size();
+  }
+  // Reads again, from where it stopped.
+  std::size_t answer() {
+    const std::scoped_lock lock{heard_->mutex};
+    heard_->held = false;
+    heard_->holding = false;
+    return heard_->samples.size();
+  }
+  // What has been read.
+  std::size_t position() const {
+    const std::scoped_lock lock{heard_->mutex};
+    return heard_->samples.size();
+  }
+  // Whether the stream reaches `position` within a while.
+  bool reaches(std::size_t position) const {
+    return eventually([&] { return this->position() >= position; });
+  }
+  std::vector<float> between(std::size_t from, std::size_t to) const {
+    const std::scoped_lock lock{heard_->mutex};
+    const auto& samples = heard_->samples;
+    from = std::min(from, samples.size());
+    to = std::clamp(to, from, samples.size());
+    return {samples.begin() + static_cast<std::ptrdiff_t>(from),
+            samples.begin() + static_cast<std::ptrdiff_t>(to)};
+  }
+  // Where the first sample louder than `above` lies from `from` on, and when it was read.
+  std::optional<std::pair<std::size_t, Clock::time_point>> firstSound(std::size_t from,
+                                                                      float above = 0) const {
+    const std::scoped_lock lock{heard_->mutex};
+    const auto& samples = heard_->samples;
+    for (std::size_t i = from; i < samples.size(); ++i) {
+      if (std::abs(samples[i]) <= above) continue;
+      const auto read = std::ranges::upper_bound(heard_->arrivals, i, {},
+                                                 [](const auto& arrival) { return arrival.first; });
+      return std::pair{i, std::prev(read)->second};
+    }
+    return std::nullopt;
+  }
+
+  // SDL's sound goes on to the end of the process, as the game leaves it where the mixer has
+  // stopped waiting for the device, and so does the reading.
+  void leaveToTheEnd() { left_ = true; }
+
+ private:
+  struct Heard {
+    std::mutex mutex;
+    std::condition_variable stopped;
+    int reading = -1;
+    std::size_t pipeBytes = 0;
+    bool held = false;
+    bool holding = false;  // to be held inside a buffer
+    bool done = false;
+    std::size_t bytes = 0;
+    std::vector<float> samples;
+    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals;  // where each read began
+  };
+
+  static void read(Heard& heard) {
+    std::vector<char> chunk(1 << 14);
     std::string unread;  // part of a sample
-    std::vector<char> chunk(1 << 16);
-    bool sounded = false;
-    // A mixer that has closed its device (with nothing that could sound) writes no more.
-    eventually([&] {
-      // An effect that the sound thread, starved on a busy machine, starts too late is left
-      // unplayed, as the game would; nothing sounds then, and it is played again.
-      if (!sounded && mixer.deviceOpen() &&
-          std::chrono::steady_clock::now() - played > sdl::Mixer::latestEffect * 4) {
-        play(mixer);
-        played = std::chrono::steady_clock::now();
-      }
-      input.clear();
-      while (!sounded || samples.size() < wanted) {
-        input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-        if (input.gcount() <= 0) break;
-        unread.append(chunk.data(), static_cast<std::size_t>(input.gcount()));
-        const std::size_t whole = unread.size() - unread.size() % sampleBytes;
-        if (!sounded) samples.clear();  // silence before the first sound is not kept
-        appendSamples(std::string_view{unread}.substr(0, whole), format, samples);
-        unread.erase(0, whole);
-        if (!sounded) {
-          const auto sound =
-              std::ranges::find_if(samples, [](float sample) { return sample != 0; });
-          sounded = sound != samples.end();
-          samples.erase(samples.begin(), sound);
+    for (;;) {
+      pollfd readable{.fd = heard.reading, .events = POLLIN, .revents = 0};
+      const bool ready = poll(&readable, 1, 5) > 0 && (readable.revents & POLLIN) != 0;
+      std::unique_lock lock{heard.mutex};
+      if (heard.done) return;
+      std::size_t most = chunk.size();
+      if (heard.holding) {
+        constexpr std::size_t buffer =
+            std::size_t{sdl::SoundDevice::bufferFrames} * 2 * sizeof(float);
+        const std::size_t into = heard.bytes % buffer;
+        if (into > 0 && into + heard.pipeBytes < buffer) {
+          heard.held = true;
+          heard.holding = false;
+          heard.stopped.notify_all();
+        } else {
+          most = buffer - into + sizeof(float);  // a little way into the next
         }
       }
-      if (sounded) return samples.size() >= wanted;
+      const ssize_t bytes = ready && !heard.held ? ::read(heard.reading, chunk.data(), most) : 0;
+      if (bytes <= 0) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+        continue;
+      }
+      heard.bytes += static_cast<std::size_t>(bytes);
+      unread.append(chunk.data(), static_cast<std::size_t>(bytes));
+      const std::size_t whole = unread.size() - unread.size() % sizeof(float);
+      heard.arrivals.emplace_back(heard.samples.size(), Clock::now());
+      appendSamples(std::string_view{unread}.substr(0, whole), AUDIO_F32SYS, heard.samples);
+      unread.erase(0, whole);
+    }
+  }
+
+  TemporaryFolder folder_;
+  fs::path pipe_ = folder_.path() / "server";
+  std::shared_ptr<Heard> heard_ = std::make_shared<Heard>();
+  std::optional<SoundDriver> driver_;
+  std::thread reader_;
+  bool left_ = false;
+};
+
+// What is to sound together, as the game asks for it in one frame.
+struct Moment {
+  std::vector<std::string> effects;
+  std::string music;  // none where empty
+  double volume = 1;
+};
+
+// What the mixer sends to the device from the first sound of `moment` on, for as long as `seconds`.
+// It is given while the listener holds the device up between two buffers: so all of it starts in
+// the same buffer, and the mix is the same on every run, however the machine runs the sound
+// threads. The driver has no pace of its own, and writes as fast as the test reads.
+//
+// An effect that the sound thread, starved on a busy machine, starts too late is left unplayed, as
+// the game would; so is music that starts late enough to go on from a later second. The moment is
+// then given again, to a mixer of its own.
+std::vector<float> heard(const Moment& moment, double seconds) {
+  constexpr int tries = 3;
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    Listener listener{SoundDriver::Pace::reader};
+    sdl::Mixer mixer{assets(), [](const std::string& line) { ADD_FAILURE() << line; }};
+    for (const auto& effect : moment.effects) mixer.load(effect);
+    if (!eventually([&] { return mixer.deviceOpen(); })) {
+      ADD_FAILURE() << "The device did not open";
+      return {};
+    }
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != 44100 || format != AUDIO_F32SYS || channels != 2) {
+      ADD_FAILURE() << "The mixer opened " << frequency << " Hz, format " << format << ", "
+                    << channels << " channels";
+      return {};
+    }
+    const std::size_t from = listener.hold(true);
+    mixer.setMasterVolume(moment.volume);
+    if (!moment.music.empty()) mixer.playMusic(moment.music, 0ms);
+    for (const auto& effect : moment.effects) mixer.play(effect);
+    if (!eventually([&] { return mixer.deviceOpen(); })) {
+      ADD_FAILURE() << "The device was not given the moment";
+      return {};
+    }
+    const bool whole =
+        moment.volume == 0 || (Mix_Playing(-1) == static_cast<int>(moment.effects.size()) &&
+                               Mix_PlayingMusic() == (moment.music.empty() ? 0 : 1) &&
+                               (moment.music.empty() || Mix_GetMusicPosition(nullptr) == 0));
+    listener.answer();
+    if (!whole) continue;
+    // A mixer that closes its device (with nothing that could sound) writes no more.
+    std::optional<std::size_t> first;
+    eventually([&] {
+      if (const auto sound = first ? std::nullopt : listener.firstSound(from)) first = sound->first;
+      if (first) return listener.position() >= *first + ofStream(seconds);
       return !mixer.deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0;
     });
-    samples.resize(std::min(samples.size(), wanted));
+    if (!first) return {};
+    return listener.between(*first, *first + ofStream(seconds));
   }
-  driver.reset();
-  return samples;
+  ADD_FAILURE() << "The mixer did not start all of the moment at once in " << tries << " tries";
+  return {};
 }
 
 float peakOf(const std::vector<float>& samples) {
@@ -212,38 +385,25 @@ TEST(Mixer, TheLoudestMomentsOfBattlesStayUnderTheCeilingBetweenTheSamplesToo) {
   // dBFS), less the 0.7 dB that the lower ceiling costs and 1 dB more.
   const struct {
     const char* what;
-    std::function<void(sdl::Mixer&)> play;
+    std::vector<std::string> effects;
     double loudness;
   } moments[] = {
       {"a four-ball volley of round 2 that breaks two cells through to their inner layers",
-       [](sdl::Mixer& mixer) {
-         for (int ball = 0; ball < 4; ++ball) mixer.play("sounds/explosion2.wav");
-         for (int cell = 0; cell < 2; ++cell) {
-           mixer.play("sounds/crackinglvl2.mp3");
-           mixer.play("sounds/brickboom.wav");
-         }
-       },
+       {"sounds/explosion2.wav", "sounds/explosion2.wav", "sounds/explosion2.wav",
+        "sounds/explosion2.wav", "sounds/crackinglvl2.mp3", "sounds/brickboom.wav",
+        "sounds/crackinglvl2.mp3", "sounds/brickboom.wav"},
        -4.8},
       // Its turrets and double barrels fire together, and their shells break outer and inner
       // bricks of the keep as they land.
       {"level 20's volley as it lands",
-       [](sdl::Mixer& mixer) {
-         for (int report = 0; report < 2; ++report) mixer.play("sounds/explosion3.wav");
-         for (int brick = 0; brick < 3; ++brick) {
-           mixer.play("sounds/lvl4cracking.wav");
-           mixer.play("sounds/brickboom_level4.wav");
-         }
-       },
+       {"sounds/explosion3.wav", "sounds/explosion3.wav", "sounds/lvl4cracking.wav",
+        "sounds/brickboom_level4.wav", "sounds/lvl4cracking.wav", "sounds/brickboom_level4.wav",
+        "sounds/lvl4cracking.wav", "sounds/brickboom_level4.wav"},
        -7.2},
   };
   for (const auto& moment : moments) {
     const char* const what = moment.what;
-    const auto samples = heard(
-        [&](sdl::Mixer& mixer) {
-          mixer.playMusic("sounds/bgmusic.wav", 0ms);
-          moment.play(mixer);
-        },
-        2);
+    const auto samples = heard({.effects = moment.effects, .music = "sounds/bgmusic.wav"}, 2);
     EXPECT_GT(peakOf(samples), 0.8) << what;
     // What a sound server's conversion to another rate rebuilds between the samples, at most a
     // little over the ceiling where the gain changes between two samples.
@@ -257,21 +417,14 @@ TEST(Mixer, PlaysEachEffectAloneAtItsOwnPeak) {
   const auto effects = effectsOnFile();
   ASSERT_GT(effects.size(), 10);
   for (const Effect& effect : effects) {
-    const auto samples =
-        heard([&](sdl::Mixer& mixer) { mixer.play(effect.path); }, effect.seconds + 0.1);
+    const auto samples = heard({.effects = {effect.path}}, effect.seconds + 0.1);
     EXPECT_NEAR(peakOf(samples), effect.peak, 1e-4) << effect.path;
   }
 }
 
 TEST(Mixer, SilencesTheMusicWithTheMasterVolume) {
-  const auto play = [](double volume) {
-    return [volume](sdl::Mixer& mixer) {
-      mixer.setMasterVolume(volume);
-      mixer.playMusic("sounds/bgmusic.wav", 0ms);
-    };
-  };
-  EXPECT_GT(peakOf(heard(play(1), 3)), 0.1);
-  EXPECT_EQ(peakOf(heard(play(0), 3)), 0);
+  EXPECT_GT(peakOf(heard({.music = "sounds/bgmusic.wav"}, 3)), 0.1);
+  EXPECT_EQ(peakOf(heard({.music = "sounds/bgmusic.wav", .volume = 0}, 3)), 0);
 }
 
 // The largest step between two samples of a channel of the music, as its file has it.
@@ -448,13 +601,32 @@ TEST(Mixer, LeavesTheWindowItsEventsWhenNoDeviceOpens) {
   EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0U);
 }
 
-// The music that the mixer plays has reached where it would have, had it played on from `since`,
-// but for SDL_mixer, which seeks in a wav file to whole seconds only.
-void expectMusicFrom(std::chrono::steady_clock::time_point since) {
+// The music that the mixer plays went on, as the device opened between `letGo` and `seen`, from
+// where it would have reached then, had it played on from `since`; but for SDL_mixer, which seeks
+// in a wav file to whole seconds only. Where it went on from is where it is now, less what the
+// device has played since it opened into `output`, and so the same however fast SDL's sound thread
+// has been run since.
+void expectMusicFrom(std::chrono::steady_clock::time_point since,
+                     std::chrono::steady_clock::time_point letGo,
+                     std::chrono::steady_clock::time_point seen, const fs::path& output) {
   ASSERT_EQ(Mix_PlayingMusic(), 1);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - since;
-  EXPECT_NEAR(Mix_GetMusicPosition(nullptr), std::fmod(elapsed.count(), Mix_MusicDuration(nullptr)),
-              0.8);
+  const unsigned id = sdl::SoundDevice::openedId();
+  SDL_LockAudioDevice(id);
+  const double now = Mix_GetMusicPosition(nullptr);
+  const auto played = static_cast<double>(fs::file_size(output)) / ofStream(1) / sizeof(float);
+  SDL_UnlockAudioDevice(id);
+  const double length = Mix_MusicDuration(nullptr);
+  ASSERT_GT(length, 0);
+  const double wentOnFrom = std::fmod(now - played + length, length);
+  const std::chrono::duration<double> earliest = letGo - since;
+  const std::chrono::duration<double> latest = seen - since;
+  bool within = false;
+  for (double lap = 0; lap <= latest.count() + 1; lap += length) {
+    within = within ||
+             (wentOnFrom + lap > earliest.count() - 0.8 && wentOnFrom + lap < latest.count() + 0.8);
+  }
+  EXPECT_TRUE(within) << "it went on from " << wentOnFrom << " s, though it had played for "
+                      << earliest.count() << " to " << latest.count() << " s as the device opened";
 }
 
 constexpr auto longEffect = "sounds/victory_yell.wav";  // still sounding when the test looks
@@ -470,12 +642,14 @@ TEST(Mixer, ClosesTheDeviceWhileNothingCanSoundAndOpensItForTheNextSound) {
   ASSERT_TRUE(eventually([&] { return !mixer.deviceOpen() && SDL_WasInit(SDL_INIT_AUDIO) == 0; }));
 
   std::this_thread::sleep_for(std::chrono::seconds{2});  // the music plays on unheard
+  const auto unmuted = std::chrono::steady_clock::now();
   mixer.setMasterVolume(1);
   mixer.play(longEffect);
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  const auto opened = std::chrono::steady_clock::now();
   EXPECT_EQ(Mix_Playing(-1), 1);
   EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
-  expectMusicFrom(musicSince);
+  expectMusicFrom(musicSince, unmuted, opened, folder.path() / "output.raw");
 }
 
 // Stands in for the machine's device. It opens SDL's, as the game's device does, but fails while
@@ -615,11 +789,13 @@ TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
   mixer.play(longEffect);
   mixer.load("sounds/brickboom.wav");
   mixer.setMasterVolume(1);
+  const auto letGo = std::chrono::steady_clock::now();
   withControl([&] { control->held = false; });
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
+  const auto opened = std::chrono::steady_clock::now();
   EXPECT_FALSE(control->heldTooLong);
   EXPECT_EQ(Mix_Playing(-1), 1) << "what was played while it opened";
-  expectMusicFrom(musicSince);
+  expectMusicFrom(musicSince, letGo, opened, standIn.folder.path() / "output.raw");
 
   using testing::HasSubstr;
   EXPECT_THAT(console.get(), testing::ElementsAre(HasSubstr(GetParam() == Outage::whilePlaying
@@ -933,75 +1109,6 @@ TEST(Mixer, TriesAgainWithTheDriversThatItTriedFirst) {
   unsetenv("SDL_DISKAUDIOFILE");
 }
 
-// A sound server that the test holds up as SIGSTOP would: SDL's disk driver writes into a pipe that
-// the test reads, at the device's pace, until it stops reading. Then SDL's sound thread waits in
-// its write, with no lock held, and asks the mixer for no sound until the reading goes on.
-class HeldUpServer {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  HeldUpServer() {
-    EXPECT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
-    // Opened first, so that the driver's opening never waits for a reader.
-    reading_ = open(pipe_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    EXPECT_GE(reading_, 0);
-    // As little as a pipe holds, so that the driver is held up soon after the reading stops.
-    fcntl(reading_, F_SETPIPE_SZ, 4096);
-    driver_.emplace("disk", pipe_, SoundDriver::Pace::device);
-    reader_ = std::thread{[this] { read(); }};
-  }
-  HeldUpServer(const HeldUpServer&) = delete;
-  HeldUpServer& operator=(const HeldUpServer&) = delete;
-  ~HeldUpServer() {
-    held_ = false;
-    driver_.reset();
-    done_ = true;
-    reader_.join();
-    close(reading_);
-  }
-
-  void hold(bool held) { held_ = held; }
-
-  // The loudest sample that arrived between the two times.
-  float peakBetween(Clock::time_point from, Clock::time_point to) const {
-    const std::scoped_lock lock{mutex_};
-    float peak = 0;
-    for (const auto& [when, loudest] : arrivals_) {
-      if (when >= from && when < to) peak = std::max(peak, loudest);
-    }
-    return peak;
-  }
-
- private:
-  void read() {
-    std::vector<float> samples(1024);
-    while (!done_) {
-      pollfd readable{.fd = reading_, .events = POLLIN, .revents = 0};
-      if (held_ || poll(&readable, 1, 5) <= 0 || (readable.revents & POLLIN) == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds{1});
-        continue;
-      }
-      const ssize_t bytes = ::read(reading_, samples.data(), samples.size() * sizeof(float));
-      if (bytes <= 0) continue;
-      const auto count = static_cast<std::size_t>(bytes) / sizeof(float);
-      float peak = 0;
-      for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(samples[i]));
-      const std::scoped_lock lock{mutex_};
-      arrivals_.emplace_back(Clock::now(), peak);
-    }
-  }
-
-  TemporaryFolder folder_;
-  fs::path pipe_ = folder_.path() / "server";
-  int reading_ = -1;
-  std::optional<SoundDriver> driver_;
-  std::atomic<bool> held_{false};
-  std::atomic<bool> done_{false};
-  mutable std::mutex mutex_;
-  std::vector<std::pair<Clock::time_point, float>> arrivals_;
-  std::thread reader_;
-};
-
 constexpr auto tapSound = "sounds/tapsound.wav";
 
 // What the player does, each with what sounds before it, and whether anything sounds after it.
@@ -1056,19 +1163,24 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(100ms, 600ms, 3000ms)),
     caseName);
 
-// Once the server answers, what should sound is heard within 0.2 s and goes on, and what stopped
-// stays silent. Then the next music is heard, whatever was left of the stop.
+// Once the server answers, what should sound is heard within 0.2 s of the stream and goes on, and
+// what stopped stays silent. Then the next music is heard, whatever was left of the stop. Each is
+// judged by where it falls in the stream after the answer; only the first sound is timed, to tell
+// that the game has not left the device silent until it tries another.
 TEST_P(AHeldUpSoundServer, HearsWhatShouldSoundAndNoMoreOnceItAnswers) {
-  using Clock = HeldUpServer::Clock;
+  using Clock = Listener::Clock;
   const Change change = std::get<0>(GetParam());
   const When when = std::get<1>(GetParam());
   const std::chrono::milliseconds stall = std::get<2>(GetParam());
-  HeldUpServer server;
+  Listener server{SoundDriver::Pace::device};
   std::optional<sdl::Mixer> mixer;
+  std::atomic<bool> leftOpen = false;
   // Only the end, held up for longer than it waits, has anything to say.
   mixer.emplace(assets(), [&](const std::string& line) {
     if (change != Change::quit || line.find("does not answer") == std::string::npos) {
       ADD_FAILURE() << line;
+    } else {
+      leftOpen = true;
     }
   });
   mixer->load(tapSound);
@@ -1117,23 +1229,27 @@ TEST_P(AHeldUpSoundServer, HearsWhatShouldSoundAndNoMoreOnceItAnswers) {
     }
   };
   const auto holdUp = [&](std::chrono::milliseconds length) {
-    server.hold(true);
+    server.hold();
     std::this_thread::sleep_for(length);
-    server.hold(false);
+    return server.answer();
   };
+  // Where the server answered in the stream, and when. Where the game changes after the answer,
+  // the stream has moved on since by no more than the pipe and one buffer hold, which the 0.2 s
+  // covers, since the driver waits in its write while the pipe is full.
+  std::size_t answer = 0;
   Clock::time_point answered;
   switch (when) {
     case When::before:
       make();
-      holdUp(stall);
+      answer = holdUp(stall);
       answered = Clock::now();
       break;
     case When::during: {
       // The server answers when it does, whatever the game waits for meanwhile.
-      server.hold(true);
+      server.hold();
       std::thread answers{[&] {
         std::this_thread::sleep_for(stall);
-        server.hold(false);
+        answer = server.answer();
         answered = Clock::now();
       }};
       std::this_thread::sleep_for(50ms);
@@ -1144,28 +1260,46 @@ TEST_P(AHeldUpSoundServer, HearsWhatShouldSoundAndNoMoreOnceItAnswers) {
     case When::after:
       holdUp(stall);
       make();
+      answer = server.position();
       answered = Clock::now();
       break;
   }
-  std::this_thread::sleep_for(800ms);
+  const auto stream = [&](double seconds) { return answer + ofStream(seconds); };
   if (soundsAfter) {
-    for (auto from = answered + 200ms; from < answered + 800ms; from += 100ms) {
-      EXPECT_GT(server.peakBetween(from, from + 100ms), 1e-3)
-          << "silent " << std::chrono::duration<double>(from - answered).count()
-          << " s after the server answered";
+    const auto first = eventually([&] { return server.firstSound(answer, 1e-3).has_value(); })
+                           ? server.firstSound(answer, 1e-3)
+                           : std::nullopt;
+    ASSERT_TRUE(first) << "silent after the server answered";
+    EXPECT_LT(first->second - answered, sdl::Mixer::retryAfter / 2)
+        << "the first sound came "
+        << std::chrono::duration<double>(first->second - answered).count()
+        << " s after the server answered";
+    ASSERT_TRUE(server.reaches(stream(0.8))) << "the stream stopped";
+    for (double from = 0.2; from < 0.75; from += 0.1) {
+      EXPECT_GT(peakOf(server.between(stream(from), stream(from + 0.1))), 1e-3)
+          << "silent " << from << " s of the stream after the server answered";
     }
   } else {
-    EXPECT_LT(server.peakBetween(answered + 200ms, answered + 800ms), 1e-3)
+    // Time for what stopped to sound again, were it to; an open device plays on meanwhile.
+    std::this_thread::sleep_for(800ms);
+    if (change == Change::musicOff) {
+      EXPECT_TRUE(server.reaches(stream(0.8))) << "the stream stopped";
+    }
+    EXPECT_LT(peakOf(server.between(stream(0.2), stream(0.8))), 1e-3)
         << "what stopped sounds again";
   }
-  if (!mixer) return;
+  if (!mixer) {
+    if (leftOpen) server.leaveToTheEnd();
+    return;
+  }
   // Nothing is left faded: the next music is heard.
   mixer->setMasterVolume(1);
   mixer->reset();
   mixer->playMusic("sounds/bgmusic.wav", 0ms);
-  const auto asked = Clock::now();
-  std::this_thread::sleep_for(900ms);
-  EXPECT_GT(server.peakBetween(asked + 500ms, asked + 900ms), 1e-3) << "the next music is silent";
+  const std::size_t asked = server.position();
+  ASSERT_TRUE(server.reaches(asked + ofStream(0.9))) << "the stream stopped";
+  EXPECT_GT(peakOf(server.between(asked + ofStream(0.5), asked + ofStream(0.9))), 1e-3)
+      << "the next music is silent";
 }
 
 // How a thread that runs `set` first stands after asking where it is refused: its policy, and its
