@@ -26,6 +26,8 @@ SoundToggle::SoundToggle(Stage& stage, GameState& gamestate, Group& parent,
       soundBtn_(parent.add({folder + "soundBtn.png", {52, 48}, at})),
       muteBtn_(parent.add({folder + "muteBtn.png", {52, 48}, at})) {
   stage.speaker.load(tapSound);
+  // Whichever look is hidden shows at a tap, which waits for no file.
+  stage.comingImages.insert({soundBtn_.path, muteBtn_.path});
   soundBtn_.onTap([this] { muteSound(); });
   muteBtn_.onTap([this] { unmuteSound(); });
   applySoundSettings();

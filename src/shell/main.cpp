@@ -19,6 +19,7 @@
 #include "platform/process/ending_signals.h"
 #include "platform/process/leaving.h"
 #include "platform/process/limits.h"
+#include "platform/process/own_pages.h"
 #include "platform/process/standard_streams.h"
 #include "platform/records/folder_claim.h"
 #include "platform/records/record.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) try {
   raiseOpenFilesLimit();
   settleStandardStreams();
   if (const auto tooFew = tooFewOpenFiles(openFilesNeeded)) return refuse(*tooFew);
+  keepOwnPagesInMemory();
   sdl::nameWindowsAfter(desktopEntry);
   // The record's own thread writes here too.
   const Console console = [](const std::string& line) { writeLine(STDOUT_FILENO, line); };

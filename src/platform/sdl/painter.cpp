@@ -77,9 +77,9 @@ int cellFor(double scale) {
 }  // namespace
 
 Painter::Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
-                 Console console)
+                 Console console, Textures::BeforeReading beforeReading)
     : renderer_(renderer),
-      textures_(renderer, std::move(assets), font, std::move(console)),
+      textures_(renderer, std::move(assets), font, std::move(console), std::move(beforeReading)),
       composites_(renderer, textures_,
                   [this](const Quad& layer, std::array<Vec2, 2> box, bool blended) {
                     draw(layer, box, blended);
@@ -103,6 +103,9 @@ bool Painter::showsPicture() const {
 bool Painter::paint(const Runtime& runtime, Size pixels) {
   const Letterbox letterbox{runtime.screen.content, pixels};
   prepareTextures(runtime, letterbox.scale());
+  // What the screen shows stays there meanwhile.
+  awaitingPictures_ = !textures_.ready();
+  if (awaitingPictures_) return false;
   clip_ = drawableArea(pixels, letterbox.scale());
   cell_ = cellFor(letterbox.scale());
 
@@ -238,8 +241,8 @@ void Painter::mark(const std::array<Vec2, 2>& box) {
 }
 
 // A new scene's pictures are loaded while the screen is black, so that the camera never waits for
-// one. Those that it says it may show later, such as a battle's panels, are decoded meanwhile on
-// another thread; anything else comes when first shown, since most never are.
+// one. Those that it says it may show later, such as a battle's panels, are decoded after them;
+// anything else comes when first shown, since most never are.
 void Painter::prepareTextures(const Runtime& runtime, double scale) {
   if (textures_.setVariants(runtime.screen.variants)) composites_.clear();
   textures_.takeDecoded();

@@ -19,11 +19,18 @@ namespace kingfall::sdl {
 class Painter {
  public:
   Painter(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
-          Console console);
+          Console console, Textures::BeforeReading beforeReading = {});
 
-  // Draws the present frame, unless it would look exactly like the last one drawn. Returns whether
-  // it drew, and so whether there is anything to present.
+  // Draws the present frame, unless it would look exactly like the last one drawn, or a new
+  // scene's pictures are still being read. Returns whether it drew, and so whether there is
+  // anything to present.
   bool paint(const Runtime& runtime, Size pixels);
+  // Whether a paint waits for the files of the pictures that it draws, as it does unless told
+  // otherwise; else it goes on without those not yet read.
+  void waitForFiles(bool waiting) { textures_.waitForFiles(waiting); }
+  // Whether the last paint drew nothing because the pictures that the scene showed as it was
+  // entered were still being read.
+  bool awaitingPictures() const { return awaitingPictures_; }
   // Whether what is drawn stays in the renderer's buffer after it is shown, so that a frame need
   // draw only where it differs from the last.
   void keepBetweenFrames(bool kept) {
@@ -110,6 +117,7 @@ class Painter {
   Bands bands_;
   std::optional<Frame> drawn_;
   int preparedVisit_ = 0;
+  bool awaitingPictures_ = false;
   std::size_t comingSeen_ = 0;  // of the visit's coming images, all asked for by now
 };
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <future>
+#include <condition_variable>
+#include <deque>
 #include <iterator>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/core/assets.h"
@@ -124,20 +126,133 @@ DecodedPicture decodePicture(const std::filesystem::path& file) {
   return {std::move(surface), {}};
 }
 
-Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
-                   Console console)
-    : renderer_(renderer), assets_(std::move(assets)), font_(font), console_(std::move(console)) {
-  // Decoding would do this by itself, but not safely from several threads at once.
-  IMG_Init(IMG_INIT_PNG);
+// The readers' queues. Those asked for to draw go first, side by side; those asked for ahead one
+// at a time, so that they take a core at most.
+struct Textures::Readers {
+  std::filesystem::path assets;
+  BeforeReading beforeReading;
+  Pixels (*decode)(const std::filesystem::path&) = nullptr;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<std::shared_ptr<Reading>> urgent;
+  std::deque<std::shared_ptr<Reading>> ahead;
+  int readingAhead = 0;
+  bool started = false;
+  bool stopping = false;
+};
+
+namespace {
+
+// As its plain file's header says; none where it cannot be read.
+Size plainSizeOf(const std::filesystem::path& file) {
+  const PictureFile plain{file};
+  return {static_cast<double>(plain.width()), static_cast<double>(plain.height())};
 }
 
+// How many pixels of the screen each of the plain file's is to cover, the larger of the two ways.
+double sharpnessOf(Size plain, Size drawn) {
+  // One whose plain file says nothing is drawn from the finest of its files.
+  if (plain.width <= 0 || plain.height <= 0) return std::numeric_limits<double>::infinity();
+  return std::max(drawn.width / plain.width, drawn.height / plain.height);
+}
+
+Textures::Choice choose(const std::filesystem::path& assets, const std::string& path,
+                        double sharpness, const std::vector<ImageVariant>& coarsestFirst) {
+  const std::filesystem::path plain = requireAsset(assets, path);
+  Textures::Choice best{plain, 1, coarsestFirst.empty()};
+  if (sharpness <= slack) return best;
+  for (const ImageVariant& variant : coarsestFirst) {
+    auto file = plain.parent_path() / (plain.stem().string() + variant.suffix);
+    file += plain.extension();
+    // Whatever stands there is its picture, if only to say why it cannot be drawn, as for a loop
+    // of links.
+    std::error_code unreachable;
+    if (std::filesystem::status(file, unreachable).type() ==
+        std::filesystem::file_type::not_found) {
+      continue;
+    }
+    best = {std::move(file), variant.factor, false};
+    if (sharpness <= variant.factor * slack) return best;
+  }
+  best.finest = true;
+  return best;
+}
+
+// Everything that a picture asks of the file system, on a reader's thread.
+void readPicture(const Textures::Readers& readers, Textures::Reading& reading) {
+  const std::filesystem::path& assets = readers.assets;
+  try {
+    reading.plain = plainSizeOf(assets / reading.path);
+    const bool sized = reading.drawn.width > 0 || reading.drawn.height > 0;
+    const double sharpness = sized ? sharpnessOf(reading.plain, reading.drawn) : reading.sharpness;
+    reading.choice = choose(assets, reading.path, sharpness, reading.coarsestFirst);
+    if (reading.made && (reading.finerOnly ? reading.choice.factor <= *reading.made
+                                           : reading.choice.factor == *reading.made)) {
+      reading.unchanged = true;
+      return;
+    }
+    if (readers.beforeReading) readers.beforeReading(reading.choice.file);
+    reading.pixels = readers.decode(reading.choice.file);
+  } catch (...) {
+    reading.failure = std::current_exception();
+  }
+}
+
+// A reader, which keeps to the queues alone, so that it may outlive the textures while a file
+// holds it.
+void readOn(const std::shared_ptr<Textures::Readers>& readers) {
+  std::unique_lock lock{readers->lock};
+  while (true) {
+    readers->changed.wait(lock, [&] {
+      return readers->stopping || !readers->urgent.empty() ||
+             (readers->readingAhead == 0 && !readers->ahead.empty());
+    });
+    if (readers->stopping) return;
+    const bool ahead = readers->urgent.empty();
+    auto& queue = ahead ? readers->ahead : readers->urgent;
+    const std::shared_ptr<Textures::Reading> reading = queue.front();
+    queue.pop_front();
+    if (reading->taken || reading->dropped) continue;
+    reading->taken = true;
+    if (ahead) ++readers->readingAhead;
+    lock.unlock();
+    readPicture(*readers, *reading);
+    lock.lock();
+    if (ahead) --readers->readingAhead;
+    reading->done = true;
+    readers->changed.notify_all();
+  }
+}
+
+}  // namespace
+
+Textures::Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
+                   Console console, BeforeReading beforeReading)
+    : renderer_(renderer),
+      assets_(std::move(assets)),
+      font_(font),
+      console_(std::move(console)),
+      readers_(std::make_shared<Readers>()) {
+  // Decoding would do this by itself, but not safely from several threads at once.
+  IMG_Init(IMG_INIT_PNG);
+  readers_->assets = assets_;
+  readers_->beforeReading = std::move(beforeReading);
+  readers_->decode = &Textures::decodeFile;
+  SurfaceHandle clear{require(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32),
+                              "Cannot make an image")};
+  SDL_FillRect(clear.get(), nullptr, 0);
+  Pixels pixels = premultiplied(std::move(clear));
+  clear_ = upload(pixels);
+}
+
+// A reader held by a file goes on to the end of that file, and then stops; the game's end does
+// not wait for it.
 Textures::~Textures() {
   {
-    const std::scoped_lock lock{aheadLock_};
-    stopping_ = true;
+    const std::scoped_lock lock{readers_->lock};
+    readers_->stopping = true;
   }
-  aheadChanged_.notify_all();
-  if (aheadThread_.joinable()) aheadThread_.join();
+  readers_->changed.notify_all();
 }
 
 bool Textures::setVariants(const std::vector<ImageVariant>& variants) {
@@ -146,7 +261,8 @@ bool Textures::setVariants(const std::vector<ImageVariant>& variants) {
   coarsestFirst_ = variants;
   std::ranges::sort(coarsestFirst_, {}, &ImageVariant::factor);
   images_.clear();
-  dropAheadUnless({});  // decoded from other files
+  awaited_.clear();
+  dropUnless({}, {});  // read from other files
   return true;
 }
 
@@ -154,91 +270,89 @@ void Textures::keepOnly(const Sizes& drawn, const Sizes& later, double sharpness
   const std::size_t freed = std::erase_if(images_, [&](const auto& entry) {
     return !drawn.contains(entry.first) && !later.contains(entry.first);
   });
-  dropAheadUnless(later);
+  dropUnless(drawn, later);
 
-  std::vector<std::pair<std::string, Choice>> missing;
+  // One that is a texture already is drawn as it is until its file is found to be the same one or
+  // another.
+  awaited_.clear();
+  std::vector<std::string> asked;
   for (const auto& [path, size] : drawn) {
-    Choice choice = choose(path, size == Size{} ? sharpness : sharpnessOf(path, size));
     const auto found = images_.find(path);
-    if (found == images_.end() || found->second.factor != choice.factor) {
-      missing.emplace_back(path, std::move(choice));
-    }
+    if (found == images_.end()) awaited_.insert(path);
+    ask({.path = path,
+         .drawn = size,
+         .sharpness = sharpness,
+         .made = found == images_.end() ? std::nullopt : std::optional{found->second.factor}},
+        true);
+    asked.push_back(path);
   }
-
-  std::vector<Pixels> decoded(missing.size());
-  std::atomic<std::size_t> next = 0;
-  const auto work = [&] {
-    for (std::size_t i = next++; i < missing.size(); i = next++) {
-      decoded[i] = decodeFile(missing[i].second.file);
-    }
-  };
-  std::array<std::future<void>, decodingThreads> workers;
-  for (auto& worker : workers) worker = std::async(std::launch::async, work);
-  for (auto& worker : workers) worker.get();
-
-  for (std::size_t i = 0; i < missing.size(); ++i) {
-    keep(missing[i].first, missing[i].second, decoded[i]);
+  if (waiting_) {
+    awaitReading(asked);
+    takeDecoded();
   }
-  decoded.clear();
 #ifdef __GLIBC__
   // Pictures are the largest blocks the game asks for, and the driver's copies of them fill the
   // holes that the decoded ones leave; what is left free amid them glibc would keep for good.
-  if (freed > 0 || !missing.empty()) malloc_trim(0);
+  if (freed > 0) malloc_trim(0);
 #endif
   decodeLater(later, sharpness);
 }
 
 void Textures::decodeLater(const Sizes& paths, double sharpness) {
-  std::vector<std::pair<std::string, Choice>> chosen;
   for (const auto& [path, size] : paths) {
-    // One that is not there is for the frame that shows it to complain of.
-    if (images_.contains(path) || !std::filesystem::is_regular_file(assets_ / path)) continue;
-    chosen.emplace_back(path, choose(path, size == Size{} ? sharpness : sharpnessOf(path, size)));
+    if (images_.contains(path) || reading_.contains(path)) continue;
+    ask({.path = path, .drawn = size, .sharpness = sharpness}, false);
   }
-  for (auto& [path, choice] : chosen) queueAhead(path, std::move(choice));
 }
 
-void Textures::queueAhead(const std::string& path, Choice choice) {
-  {
-    const std::scoped_lock lock{aheadLock_};
-    if (ahead_.contains(path)) return;
-    auto ahead = std::make_shared<Ahead>();
-    ahead->choice = std::move(choice);
-    ahead_.emplace(path, ahead);
-    aheadQueue_.push_back(std::move(ahead));
+void Textures::ask(Reading wish, bool urgent) {
+  std::shared_ptr<Reading>& reading = reading_[wish.path];
+  const std::scoped_lock lock{readers_->lock};
+  if (reading) {
+    // One asked for ahead and needed now goes before the rest.
+    if (urgent && !reading->urgent && !reading->taken) {
+      reading->urgent = true;
+      readers_->urgent.push_back(reading);
+      readers_->changed.notify_all();
+    }
+    return;
   }
-  if (!aheadThread_.joinable()) aheadThread_ = std::thread{[this] { decodeAhead(); }};
-  aheadChanged_.notify_all();
+  reading = std::make_shared<Reading>(std::move(wish));
+  reading->coarsestFirst = coarsestFirst_;
+  reading->urgent = urgent;
+  (urgent ? readers_->urgent : readers_->ahead).push_back(reading);
+  if (!readers_->started) {
+    readers_->started = true;
+    for (std::size_t i = 0; i < decodingThreads; ++i) {
+      std::thread{readOn, readers_}.detach();
+    }
+  }
+  readers_->changed.notify_all();
 }
 
-// One dropped while being decoded is decoded to the end, and then freed.
-void Textures::dropAheadUnless(const Sizes& paths) {
-  const std::scoped_lock lock{aheadLock_};
-  std::erase_if(ahead_, [&](const auto& entry) {
-    if (paths.contains(entry.first)) return false;
-    entry.second->taken = true;  // so that the thread passes it by
+// One dropped while being read is read to the end, and then freed.
+void Textures::dropUnless(const Sizes& drawn, const Sizes& later) {
+  const std::scoped_lock lock{readers_->lock};
+  std::erase_if(reading_, [&](const auto& entry) {
+    if (drawn.contains(entry.first) || later.contains(entry.first)) return false;
+    entry.second->dropped = true;  // so that the readers pass it by
     return true;
   });
-  std::erase_if(aheadQueue_, [](const std::shared_ptr<Ahead>& ahead) { return ahead->taken; });
+  const auto dropped = [](const std::shared_ptr<Reading>& reading) { return reading->dropped; };
+  std::erase_if(readers_->urgent, dropped);
+  std::erase_if(readers_->ahead, dropped);
 }
 
-// The thread that decodes ahead, one picture at a time, so that it takes a core at most.
-void Textures::decodeAhead() {
-  std::unique_lock lock{aheadLock_};
-  while (true) {
-    aheadChanged_.wait(lock, [this] { return stopping_ || !aheadQueue_.empty(); });
-    if (stopping_) return;
-    const std::shared_ptr<Ahead> ahead = aheadQueue_.front();
-    aheadQueue_.pop_front();
-    if (ahead->taken) continue;
-    ahead->taken = true;
-    lock.unlock();
-    Pixels pixels = decodeFile(ahead->choice.file);
-    lock.lock();
-    ahead->pixels = std::move(pixels);
-    ahead->done = true;
-    aheadChanged_.notify_all();
+void Textures::awaitReading(const std::vector<std::string>& paths) {
+  std::vector<std::shared_ptr<Reading>> awaited;
+  for (const std::string& path : paths) {
+    const auto found = reading_.find(path);
+    if (found != reading_.end()) awaited.push_back(found->second);
   }
+  std::unique_lock lock{readers_->lock};
+  readers_->changed.wait(lock, [&] {
+    return std::ranges::all_of(awaited, [](const auto& reading) { return reading->done; });
+  });
 }
 
 // Copies what the texture keeps of the pixels into the heap of this thread, so that the heap of
@@ -248,35 +362,54 @@ void Textures::ownHere(Pixels& pixels) {
   pixels.rows = std::vector<SDL_Color>{pixels.rows};
 }
 
+// A picture that is not there at all fails the frame that asked to draw it, as it would have had
+// it been read there; one asked for ahead is left for the frame that shows it to complain of.
 void Textures::takeDecoded() {
-  std::vector<std::pair<std::string, std::shared_ptr<Ahead>>> decoded;
+  if (reading_.empty()) return;
+  std::vector<std::pair<std::string, std::shared_ptr<Reading>>> done;
   {
-    const std::scoped_lock lock{aheadLock_};
-    if (ahead_.empty()) return;
-    for (auto entry = ahead_.begin(); entry != ahead_.end();) {
+    const std::scoped_lock lock{readers_->lock};
+    for (auto entry = reading_.begin(); entry != reading_.end();) {
       if (entry->second->done) {
-        decoded.emplace_back(*entry);
-        entry = ahead_.erase(entry);
+        done.emplace_back(*entry);
+        entry = reading_.erase(entry);
       } else {
         ++entry;
       }
     }
-    if (decoded.empty()) return;
   }
-  for (auto& [path, ahead] : decoded) {
-    ownHere(ahead->pixels);
-    keep(path, ahead->choice, ahead->pixels);
+  if (done.empty()) return;
+  std::exception_ptr failure;
+  for (auto& [path, reading] : done) {
+    if (reading->failure) {
+      if (reading->urgent && !failure) failure = reading->failure;
+      continue;
+    }
+    if (reading->unchanged) {
+      const auto found = images_.find(path);
+      // So that no frame looks for a finer one again.
+      if (found != images_.end() && reading->finerOnly) found->second.finest = true;
+      continue;
+    }
+    // As those read to draw are, all at once, the heap that they were decoded in is soon reused.
+    if (!reading->urgent) ownHere(reading->pixels);
+    keep(path, reading->choice, reading->plain, reading->pixels);
   }
-  decoded.clear();
+  done.clear();
 #ifdef __GLIBC__
-  const std::scoped_lock lock{aheadLock_};
-  if (ahead_.empty()) malloc_trim(0);  // once all have come, as after a scene's loading
+  if (reading_.empty()) malloc_trim(0);  // once all have come, as after a scene's loading
 #endif
+  if (failure) std::rethrow_exception(failure);
+}
+
+bool Textures::ready() {
+  takeDecoded();
+  std::erase_if(awaited_, [this](const std::string& path) { return images_.contains(path); });
+  return awaited_.empty();
 }
 
 std::size_t Textures::decodingAhead() {
-  const std::scoped_lock lock{aheadLock_};
-  return ahead_.size();
+  return reading_.size();
 }
 
 const Texture& Textures::image(const std::string& path, Size drawn) {
@@ -287,37 +420,20 @@ const Texture& Textures::image(const std::string& path, Size drawn) {
                           drawn.height <= loaded.factor * slack * loaded.plain.height)) {
       return loaded.texture;
     }
-    Choice finer = choose(path, sharpnessOf(path, drawn));
-    if (finer.factor <= loaded.factor) {
-      loaded.finest = true;  // so that no frame looks for a finer one again
-      return loaded.texture;
+    ask({.path = path, .drawn = drawn, .made = loaded.factor, .finerOnly = true}, true);
+    if (waiting_) {
+      awaitReading({path});
+      takeDecoded();
     }
-    Pixels pixels = decodeFile(finer.file);
-    return keep(path, finer, pixels);
+    return loaded.texture;
   }
 
-  const double sharpness = sharpnessOf(path, drawn);
-  std::shared_ptr<Ahead> ahead;
-  {
-    std::unique_lock lock{aheadLock_};
-    const auto entry = ahead_.find(path);
-    if (entry != ahead_.end()) {
-      ahead = entry->second;
-      ahead_.erase(entry);
-      if (ahead->taken) {
-        aheadChanged_.wait(lock, [&ahead] { return ahead->done; });
-      } else {
-        ahead->taken = true;  // not begun, so decoded here at once rather than after the rest
-      }
-    }
-  }
-  if (ahead && ahead->done && (ahead->choice.finest || sharpness <= ahead->choice.factor * slack)) {
-    ownHere(ahead->pixels);
-    return keep(path, ahead->choice, ahead->pixels);
-  }
-  const Choice choice = choose(path, sharpness);
-  Pixels pixels = decodeFile(choice.file);
-  return keep(path, choice, pixels);
+  ask({.path = path, .drawn = drawn, .sharpness = 0}, true);
+  if (!waiting_) return clear_;
+  awaitReading({path});
+  takeDecoded();
+  // Read ahead, it may be from a coarser file than this size calls for.
+  return images_.contains(path) ? image(path, drawn) : clear_;
 }
 
 std::optional<Size> Textures::texelsOf(const std::string& path) const {
@@ -416,47 +532,6 @@ Textures::Pixels Textures::premultiplied(SurfaceHandle surface) {
   return {std::move(surface), std::move(coverage), painted, std::move(rows)};
 }
 
-Size Textures::plainSizeOf(const std::string& path) {
-  auto found = plainSizes_.find(path);
-  if (found == plainSizes_.end()) {
-    const PictureFile plain{assets_ / path};
-    found = plainSizes_
-                .emplace(path, Size{static_cast<double>(plain.width()),
-                                    static_cast<double>(plain.height())})
-                .first;
-  }
-  return found->second;
-}
-
-double Textures::sharpnessOf(const std::string& path, Size drawn) {
-  if (drawn.width <= 0 && drawn.height <= 0) return 0;
-  const Size plain = plainSizeOf(path);
-  // One whose plain file says nothing is drawn from the finest of its files.
-  if (plain.width <= 0 || plain.height <= 0) return std::numeric_limits<double>::infinity();
-  return std::max(drawn.width / plain.width, drawn.height / plain.height);
-}
-
-Textures::Choice Textures::choose(const std::string& path, double sharpness) const {
-  const std::filesystem::path plain = requireAsset(assets_, path);
-  Choice best{plain, 1, coarsestFirst_.empty()};
-  if (sharpness <= slack) return best;
-  for (const ImageVariant& variant : coarsestFirst_) {
-    auto file = plain.parent_path() / (plain.stem().string() + variant.suffix);
-    file += plain.extension();
-    // Whatever stands there is its picture, if only to say why it cannot be drawn, as for a loop
-    // of links.
-    std::error_code unreachable;
-    if (std::filesystem::status(file, unreachable).type() ==
-        std::filesystem::file_type::not_found) {
-      continue;
-    }
-    best = {std::move(file), variant.factor, false};
-    if (sharpness <= variant.factor * slack) return best;
-  }
-  best.finest = true;
-  return best;
-}
-
 Textures::Pixels Textures::decodeFile(const std::filesystem::path& file) {
   DecodedPicture decoded = decodePicture(file);
   if (!decoded.surface) {
@@ -481,8 +556,8 @@ Texture Textures::uploadImage(const std::string& path, Pixels& pixels) {
   return upload(pixels);
 }
 
-const Texture& Textures::keep(const std::string& path, const Choice& choice, Pixels& pixels) {
-  const Size plain = plainSizeOf(path);
+const Texture& Textures::keep(const std::string& path, const Choice& choice, Size plain,
+                              Pixels& pixels) {
   Loaded& loaded = images_[path];
   loaded = {uploadImage(path, pixels), choice.factor, choice.finest, plain};
   return loaded.texture;

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -57,50 +56,13 @@ DecodedPicture decodePicture(const std::filesystem::path& file);
 // The textures of images, by path, and of text. Their alpha is premultiplied, which is what keeps
 // dark fringes off a filtered picture. A picture that cannot be decoded is clear, and named on the
 // console once.
+//
+// Every file is looked at, opened and read on threads of their own, since a file system may hold
+// any of those calls for as long as its server is away. The thread that draws either waits for
+// what it asks for (as a test or a tool that takes pictures would), or, once told not to, goes on
+// without it: a picture not yet read is drawn as nothing until it comes.
 class Textures {
  public:
-  Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
-           Console console);
-  Textures(const Textures&) = delete;
-  Textures& operator=(const Textures&) = delete;
-  ~Textures();
-
-  // The sharper files that a picture may have beside its plain one. Changing them drops every
-  // image; returns whether they changed.
-  bool setVariants(const std::vector<ImageVariant>& variants);
-  // Pictures by path, each with the pixels that the whole of it is to cover on the screen, each
-  // way, or with no size where that is not known: such a one is taken to be drawn at the
-  // `sharpness` given with it, in pixels to each of its plain file's.
-  using Sizes = std::map<std::string, Size>;
-  // Frees the images that are in neither list. Loads, side by side, those of the first that are
-  // missing, or whose file is not the one that their size calls for, and decodes those of the
-  // second on a thread of their own, one after another, for `takeDecoded` or `image` to take.
-  void keepOnly(const Sizes& drawn, const Sizes& later = {}, double sharpness = 1);
-  // Decodes on that thread those that are neither textures nor decoding already.
-  void decodeLater(const Sizes& paths, double sharpness = 1);
-  // Makes textures of the pictures that have been decoded ahead.
-  void takeDecoded();
-  // How many of the pictures asked for ahead are yet to be made textures.
-  std::size_t decodingAhead();
-  // The picture, for covering so many pixels of the screen with the whole of it, each way: from the
-  // smallest of its files that has as many, or else from the largest. Decoded now, unless it was
-  // ahead; one still being decoded ahead is waited for. One that was made from a smaller file than
-  // this size calls for is made again at once from a finer one, where there is one, since a
-  // picture that sharpens as it is looked at draws the eye; one made from a larger file stays,
-  // until `keepOnly` chooses again.
-  const Texture& image(const std::string& path, Size drawn = {});
-  // The pixels of the file that a picture was made from; none if it is not a texture now.
-  std::optional<Size> texelsOf(const std::string& path) const;
-
-  const Texture& lettering(const std::string& text, int pixelSize);
-  // A texture made elsewhere, with its pixels as premultiplied RGBA.
-  Texture adopt(TextureHandle handle, const SDL_Surface& pixels);
-  // Frees the lettering that was not asked for since the last call.
-  void sweepLettering();
-  // In its own colours, so drawn untinted: the fill, an edge that stands off it, and a shadow.
-  const OutlinedLettering& outlinedLettering(const std::string& text, int pixelSize, Colour fill);
-
- private:
   struct Pixels {
     SurfaceHandle surface;  // none if the file could not be decoded
     Coverage coverage;
@@ -117,6 +79,81 @@ class Textures {
     bool finest = true;  // whether no file of the picture has more pixels
   };
 
+  // A picture to read, as the frames asked for it. The fields below `request` are guarded by the
+  // readers' lock.
+  struct Reading {
+    std::string path;
+    Size drawn;  // none where it is to be drawn at `sharpness`
+    double sharpness = 1;
+    // The factor of the texture that there is already, which is not made again from that file.
+    std::optional<double> made;
+    bool finerOnly = false;  // a coarser file is no better than the one that there is
+    std::vector<ImageVariant> coarsestFirst;
+
+    bool urgent = false;  // before those asked for ahead
+    bool taken = false;   // by a reader
+    bool dropped = false;
+    bool done = false;
+    Size plain;
+    Choice choice;
+    bool unchanged = false;  // the file is the one that the texture there is was made from
+    Pixels pixels;
+    std::exception_ptr failure;  // as where the picture is not there at all
+  };
+  struct Readers;
+
+  // Called on a reader's thread as it is about to read a picture's file, so that a test may hold
+  // it there as a file system would.
+  using BeforeReading = std::function<void(const std::filesystem::path&)>;
+
+  Textures(SDL_Renderer& renderer, std::filesystem::path assets, const SystemFont& font,
+           Console console, BeforeReading beforeReading = {});
+  Textures(const Textures&) = delete;
+  Textures& operator=(const Textures&) = delete;
+  ~Textures();
+
+  // Whether the calls below wait for the files that they ask for; they do unless told otherwise.
+  void waitForFiles(bool waiting) { waiting_ = waiting; }
+
+  // The sharper files that a picture may have beside its plain one. Changing them drops every
+  // image; returns whether they changed.
+  bool setVariants(const std::vector<ImageVariant>& variants);
+  // Pictures by path, each with the pixels that the whole of it is to cover on the screen, each
+  // way, or with no size where that is not known: such a one is taken to be drawn at the
+  // `sharpness` given with it, in pixels to each of its plain file's.
+  using Sizes = std::map<std::string, Size>;
+  // Frees the images that are in neither list. Reads, side by side, those of the first that are
+  // missing, or whose file is not the one that their size calls for, and decodes those of the
+  // second after them, one after another, for `takeDecoded` or `image` to take.
+  void keepOnly(const Sizes& drawn, const Sizes& later = {}, double sharpness = 1);
+  // Decodes, after the rest, those that are neither textures nor being read already.
+  void decodeLater(const Sizes& paths, double sharpness = 1);
+  // Makes textures of the pictures that have been read.
+  void takeDecoded();
+  // Whether every picture of the first list given to `keepOnly` that was not a texture then is
+  // one now.
+  bool ready();
+  // How many of the pictures asked for are yet to be made textures.
+  std::size_t decodingAhead();
+  // The picture, for covering so many pixels of the screen with the whole of it, each way: from the
+  // smallest of its files that has as many, or else from the largest. One that is not a texture yet
+  // is read at once, before any that were asked for ahead, and is clear until it comes. One that
+  // was made from a smaller file than this size calls for is made again from a finer one, where
+  // there is one, since a picture that sharpens as it is looked at draws the eye; one made from a
+  // larger file stays, until `keepOnly` chooses again.
+  const Texture& image(const std::string& path, Size drawn = {});
+  // The pixels of the file that a picture was made from; none if it is not a texture now.
+  std::optional<Size> texelsOf(const std::string& path) const;
+
+  const Texture& lettering(const std::string& text, int pixelSize);
+  // A texture made elsewhere, with its pixels as premultiplied RGBA.
+  Texture adopt(TextureHandle handle, const SDL_Surface& pixels);
+  // Frees the lettering that was not asked for since the last call.
+  void sweepLettering();
+  // In its own colours, so drawn untinted: the fill, an edge that stands off it, and a shadow.
+  const OutlinedLettering& outlinedLettering(const std::string& text, int pixelSize, Colour fill);
+
+ private:
   struct Loaded {
     Texture texture;
     double factor = 1;
@@ -135,48 +172,35 @@ class Textures {
   };
   OutlinedLettering outline(const std::string& text, int pixelSize, Colour fill);
 
-  // A picture to decode ahead. Its fields but `choice` are guarded by `aheadLock_`.
-  struct Ahead {
-    Choice choice;
-    bool taken = false;  // by the thread that decodes ahead, or by the frames'
-    bool done = false;
-    Pixels pixels;
-  };
-
   static Pixels premultiplied(SurfaceHandle surface);
   static void ownHere(Pixels& pixels);
-  // As its plain file's header says; none where it cannot be read.
-  Size plainSizeOf(const std::string& path);
-  // How many pixels of the screen each of the plain file's is to cover, the larger of the two ways.
-  double sharpnessOf(const std::string& path, Size drawn);
-  Choice choose(const std::string& path, double sharpness) const;
   static Pixels decodeFile(const std::filesystem::path& file);
-  void dropAheadUnless(const Sizes& paths);
-  void queueAhead(const std::string& path, Choice choice);
-  void decodeAhead();
+  void ask(Reading wish, bool urgent);
+  void dropUnless(const Sizes& drawn, const Sizes& later);
+  // Waits until the reading of each of these that is asked for is done.
+  void awaitReading(const std::vector<std::string>& paths);
   Texture upload(Pixels& pixels);
   Texture uploadImage(const std::string& path, Pixels& pixels);
-  const Texture& keep(const std::string& path, const Choice& choice, Pixels& pixels);
+  const Texture& keep(const std::string& path, const Choice& choice, Size plain, Pixels& pixels);
 
   SDL_Renderer& renderer_;
   std::filesystem::path assets_;
   const SystemFont& font_;
   Console console_;
+  bool waiting_ = true;
   std::set<std::string> undecodable_;  // the paths named on the console
   std::vector<ImageVariant> variants_;
   std::vector<ImageVariant> coarsestFirst_;
-  std::unordered_map<std::string, Size> plainSizes_;
   std::unordered_map<std::string, Loaded> images_;
   std::map<std::tuple<std::string, int, int, int, int>, CachedOutline> outlines_;
   std::map<std::pair<std::string, int>, Lettering> letterings_;
   std::uint64_t uploads_ = 0;
-
-  std::mutex aheadLock_;
-  std::condition_variable aheadChanged_;
-  std::unordered_map<std::string, std::shared_ptr<Ahead>> ahead_;  // by path, until made a texture
-  std::deque<std::shared_ptr<Ahead>> aheadQueue_;                  // in the order asked for
-  bool stopping_ = false;
-  std::thread aheadThread_;  // started when first needed
+  Texture clear_;                  // drawn for a picture still being read
+  std::set<std::string> awaited_;  // of those that `keepOnly` asked for to draw
+  // The readers outlive this, should a file hold one of them as the game ends.
+  std::shared_ptr<Readers> readers_;
+  // By path, until made a texture; only the frames' thread changes it.
+  std::unordered_map<std::string, std::shared_ptr<Reading>> reading_;
 };
 
 }  // namespace kingfall::sdl

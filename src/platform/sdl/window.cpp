@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -157,11 +158,11 @@ void nameWindowsAfter(const std::string& entry) {
 
 struct Window::Parts {
   Parts(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
-        const SystemFont& font, Console console)
+        const SystemFont& font, Console console, Textures::BeforeReading beforeReading)
       : video(kind),
         window(openWindow(kind, title, size)),
         renderer(require(SDL_CreateRenderer(window.get(), -1, 0), "Cannot draw in the window")),
-        painter(*renderer, assets, font, console),
+        painter(*renderer, assets, font, console, std::move(beforeReading)),
         presenter(*window, *renderer, std::move(console)) {
     painter.keepBetweenFrames(presenter.keepsFrames());
   }
@@ -187,11 +188,14 @@ struct Window::Parts {
   std::optional<MessageBox> box;
   std::deque<std::pair<std::string, std::string>> toTell;
   int connection = -1;  // to the X11 display
+  // The window's picture, read on a thread of its own, as a file may hold it.
+  std::future<SurfaceHandle> icon;
 };
 
 Window::Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
-               const SystemFont& font, Console console)
-    : parts_(std::make_unique<Parts>(kind, title, size, assets, font, std::move(console))) {
+               const SystemFont& font, Console console, Textures::BeforeReading beforeReading)
+    : parts_(std::make_unique<Parts>(kind, title, size, assets, font, std::move(console),
+                                     std::move(beforeReading))) {
   parts_->loss.runner = std::this_thread::get_id();
   if (Display* const display = x11Display(*parts_->window)) {
     // Set once SDL has set its own.
@@ -221,8 +225,18 @@ Size Window::pixels() const {
 }
 
 void Window::setIcon(const std::filesystem::path& file) {
-  const SurfaceHandle icon = decodePicture(file).surface;
-  if (icon) SDL_SetWindowIcon(parts_->window.get(), icon.get());
+  // Should the file hold the reader for good, the game's end does not wait for it.
+  std::packaged_task<SurfaceHandle()> read{[file] { return decodePicture(file).surface; }};
+  parts_->icon = read.get_future();
+  std::thread{std::move(read)}.detach();
+  showIconOnceRead();
+}
+
+void Window::showIconOnceRead() {
+  auto& icon = parts_->icon;
+  if (!icon.valid() || icon.wait_for(std::chrono::seconds{0}) != std::future_status::ready) return;
+  const SurfaceHandle read = icon.get();
+  if (read) SDL_SetWindowIcon(parts_->window.get(), read.get());
 }
 
 void Window::tell(const std::string& title, const std::string& text) {
@@ -245,7 +259,8 @@ bool Window::boxShown() {
     parts_->toTell.pop_front();
     box.emplace(title, text, x11Id(*parts_->window));
   }
-  if (parts_->events) parts_->events->hold(box.has_value());
+  // No touch goes to a scene whose pictures are not yet shown either.
+  if (parts_->events) parts_->events->hold(box || parts_->painter.awaitingPictures());
   return box.has_value();
 }
 
@@ -262,6 +277,9 @@ void Window::run(Runtime& runtime) {
     if (parts_->events) parts_->events->dispatchFetched();
     runtime.playWaitingTouches();
   };
+  // The game's own frames never wait for a file: a scene whose pictures have not yet been read
+  // waits with its time, under the screen that showed before it, until they come.
+  parts_->painter.waitForFiles(false);
   auto due = Clock::now();
   // The events go first, so that those that came with a signal are passed on too.
   while (takeEvents(runtime) && kingfall::endingSignal() == 0) {
@@ -269,10 +287,12 @@ void Window::run(Runtime& runtime) {
       runtime.playWaitingTouches();
       parts_->loss.act();
     }
+    showIconOnceRead();
     // The game holds still under a box, as under the pause panel, and goes on from where it was.
-    if (boxShown()) {
+    if (boxShown() || parts_->painter.awaitingPictures()) {
       showFrame(runtime);
-      std::this_thread::sleep_for(period);
+      // Pictures are looked for often, so that the scene shows as soon as they come.
+      std::this_thread::sleep_for(parts_->painter.awaitingPictures() ? period / 8 : period);
       due = Clock::now();
       continue;
     }
@@ -284,6 +304,7 @@ void Window::run(Runtime& runtime) {
   }
   runtime.playWaitingTouches();
   parts_->loss.lastTouches = {};
+  parts_->painter.waitForFiles(true);
   parts_->running = false;
   parts_->box.reset();
   parts_->toTell.clear();

@@ -37,8 +37,11 @@ class Window {
   // Says on the console what it cannot do and does without. On the desktop, the window opens at
   // `size`, or smaller and of the same shape where the display's usable area cannot hold that with
   // the window manager's frame, centred there.
+  // A test may hold the reading of each picture's file with `beforeReading`, as a file system
+  // would.
   Window(Kind kind, const std::string& title, Size size, const std::filesystem::path& assets,
-         const SystemFont& font, Console console);
+         const SystemFont& font, Console console,
+         std::function<void(const std::filesystem::path&)> beforeReading = {});
   ~Window();
 
   Size pixels() const;
@@ -50,7 +53,8 @@ class Window {
   // signal that had asked it to end, should one have come first.
   void whenTheDisplayIsLost(std::function<void()> act);
 
-  // The picture that the desktop shows for the window. Without it, it shows one of its own.
+  // The picture that the desktop shows for the window, once it has been read; until then, it shows
+  // one of its own.
   void setIcon(const std::filesystem::path& file);
 
   // Tells the player something in a box over the window. While the window runs, the game goes on
@@ -64,6 +68,9 @@ class Window {
   // Plays by the wall clock until the window is closed or the process is told to end, and then
   // takes the window off the screen at once. The game's end may still wait for its last save, and a
   // window that stood there unanswering meanwhile would have the player kill it, and lose the save.
+  // Nothing in a run waits for a picture's file: one not yet read is drawn once it comes, and a
+  // scene whose first pictures have not come holds still, as under a box, under what the window
+  // showed before, until they do. Outside a run, a paint waits for the files of what it draws.
   void run(Runtime& runtime);
   // The two halves of each of run's turns, between which the runtime's frames are played: passes
   // on what has happened to the window and its pointer, and returns false when the game is to end;
@@ -101,6 +108,7 @@ class Window {
 
   // Whether a box shows, after it has shown the next one that is asked for once the last is gone.
   bool boxShown();
+  void showIconOnceRead();
 
   std::unique_ptr<Parts> parts_;
 };
