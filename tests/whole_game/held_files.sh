@@ -258,6 +258,33 @@ install_held_at_the_start() {
       ((status == 0)) || fail "the game gave exit status $status after its install was held"
     fi
   done
+  picture_held_at_the_start
+}
+
+# One picture is a link to the held file system, where nothing stands: the check of the pictures
+# waits on it, and the window opens meanwhile; once it answers, the game says that the picture is
+# missing, in a box, and leaves with status 1 once the box is closed.
+picture_held_at_the_start() {
+  local picture=images4/ball@4x.png
+  local data=$work/prefix/share/games/kingfall
+  rm "$data"
+  mv "$work/source/data" "$data"
+  [[ -f $data/$picture ]] || fail "the install has no $picture"
+  rm "$data/$picture"
+  ln -s "$held/gone.png" "$data/$picture"
+  hold
+  "$work/prefix/bin/kingfall" >"$work/output" 2>"$work/error" &
+  pid=$!
+  await_window
+  let_go
+  await_box 30 "the missing picture"
+  grep -q "1 picture is missing or unreadable in .*$picture" "$work/error" ||
+    fail "the missing picture went unnamed: $(cat "$work/error")"
+  "$build/close-window" "$box"
+  local status=0
+  status_at_end "$pid" || status=$?
+  ((status == 1)) || fail "the game gave exit status $status for a missing picture"
+  main_thread_never_held "the picture"
 }
 
 # Play, the first round and its first level, in the 1140 x 640 that the window opens in; then the
