@@ -4,7 +4,8 @@
 # console, its progress, or the whole install and home. While it is held, three taps on the sound
 # button each show within 1.5 s, and the game's main thread never waits on it for half a second;
 # once it answers again, the tap is saved, and a close request ends the game within 10 s, status 0.
-# The file system is held_files.py's, which needs /dev/fuse; elsewhere this says why it skips, with
+# With its pictures and sounds held as it starts, it waits for them without a window, as a signal
+# ends it (see install_held_at_the_start). The file system is held_files.py's, which needs /dev/fuse; elsewhere this says why it skips, with
 # status 77.
 #   held_files.sh BUILD PART...
 # Each PART is one of those at the end, which ctest runs side by side.
