@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <random>
@@ -14,12 +15,10 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/core/assets.h"
-#include "platform/core/picture_list.h"
+#include "platform/core/install_check.h"
 #include "platform/process/ending_signals.h"
 #include "platform/process/leaving.h"
 #include "platform/process/limits.h"
-#include "platform/process/own_pages.h"
 #include "platform/process/standard_streams.h"
 #include "platform/records/folder_claim.h"
 #include "platform/records/record.h"
@@ -83,6 +82,55 @@ std::optional<int> refusal(const kingfall::ClaimedFolder& claimed) {
   return std::nullopt;
 }
 
+// What the game says of a fault that keeps it from playing: on standard error alone where there is
+// no display, and otherwise in a box as well, which it waits to be closed. The exit status.
+int refuseFor(const std::exception_ptr& fault) try {
+  std::rethrow_exception(fault);
+} catch (const kingfall::sdl::NoDisplay& error) {
+  sayOnStandardError(error.what());  // and there is nowhere else
+  return EXIT_FAILURE;
+} catch (const std::bad_alloc&) {
+  return refuse(kingfall::memoryRefused());
+} catch (const std::system_error& error) {
+  // What a thread that could not be started throws.
+  if (error.code() == std::errc::resource_unavailable_try_again) {
+    return refuse(kingfall::threadRefused(error.code().message()));
+  }
+  return refuse(error.what());
+} catch (const std::exception& error) {
+  return refuse(error.what());
+}
+
+// How often a wait for the install looks whether a signal has come.
+constexpr std::chrono::milliseconds signalLook{50};
+// The pictures are checked by the time the window would open nearly always, and a copy that may
+// not play then leaves before showing one; where they are not, the window opens meanwhile, since
+// its pictures hold its first frame still until they are read, and the game leaves should the
+// check turn out so.
+constexpr std::chrono::milliseconds picturesBeforeTheWindow{300};
+
+// The assets folder, however long the install takes to show it. Until the window opens, a signal
+// ends the game at once: nothing has been played that needs saving, and the thread that waits here
+// is never the one that the install holds.
+std::filesystem::path awaitTheInstall(kingfall::InstallCheck& check) {
+  using namespace kingfall;
+  const EndingSignals signals;
+  const auto leaveOnASignal = [] {
+    if (endingSignal() != 0) leave(endingWith(EXIT_FAILURE));
+  };
+  std::optional<std::filesystem::path> folder;
+  while (!(folder = check.awaitFolder(signalLook))) leaveOnASignal();
+  for (auto waited = std::chrono::milliseconds{0}; waited < picturesBeforeTheWindow;
+       waited += signalLook) {
+    if (check.awaitPictures(signalLook)) return *folder;
+    leaveOnASignal();
+  }
+  check.whenChecked([](const std::exception_ptr& fault) {
+    if (fault) leave(endingWith(refuseFor(fault)));
+  });
+  return *folder;
+}
+
 // The folder is claimed beside the start, which a disk that does not answer would otherwise hold
 // up: where it is claimed by the time the window would open, as it nearly always is, a copy that
 // may not play leaves before showing one; where it is not, the game plays meanwhile, saving
@@ -137,12 +185,11 @@ int main(int argc, char** argv) try {
   raiseOpenFilesLimit();
   settleStandardStreams();
   if (const auto tooFew = tooFewOpenFiles(openFilesNeeded)) return refuse(*tooFew);
-  keepOwnPagesInMemory();
   sdl::nameWindowsAfter(desktopEntry);
   // The record's own thread writes here too.
   const Console console = [](const std::string& line) { writeLine(STDOUT_FILENO, line); };
-  const auto assets = findAssetsFolder(applicationName);
-  requirePictures(assets);
+  InstallCheck check{applicationName};
+  const auto assets = awaitTheInstall(check);
   FolderClaim claim{applicationName, console};
   if (const ClaimedFolder* claimed = claim.await(claimBeforeTheWindow)) {
     if (const auto status = refusal(*claimed)) return *status;
@@ -185,17 +232,6 @@ int main(int argc, char** argv) try {
   // Having saved, as on any other quit.
   if (signal != 0) leave({.signal = signal});
   return EXIT_SUCCESS;
-} catch (const kingfall::sdl::NoDisplay& error) {
-  sayOnStandardError(error.what());  // and there is nowhere else
-  return EXIT_FAILURE;
-} catch (const std::bad_alloc&) {
-  return refuse(kingfall::memoryRefused());
-} catch (const std::system_error& error) {
-  // What a thread that could not be started throws.
-  if (error.code() == std::errc::resource_unavailable_try_again) {
-    return refuse(kingfall::threadRefused(error.code().message()));
-  }
-  return refuse(error.what());
-} catch (const std::exception& error) {
-  return refuse(error.what());
+} catch (...) {
+  return refuseFor(std::current_exception());
 }

@@ -4,7 +4,8 @@
 # console, its progress, or the whole install and home. While it is held, three taps on the sound
 # button each show within 1.5 s, and the game's main thread never waits on it for half a second;
 # once it answers again, the tap is saved, and a close request ends the game within 10 s, status 0.
-# The file system is held_files.py's, which needs /dev/fuse; elsewhere this says why it skips, with
+# With its pictures and sounds held as it starts, it waits for them without a window, as a signal
+# ends it (see install_held_at_the_start). The file system is held_files.py's, which needs /dev/fuse; elsewhere this says why it skips, with
 # status 77.
 #   held_files.sh BUILD PART...
 # Each PART is one of those at the end, which ctest runs side by side.
@@ -221,6 +222,79 @@ install_and_home_held() {
   saved_and_closed "the install and home"
 }
 
+# The install's data is on the held file system, held from before the start: the game, installed on
+# a disk that answers, finds its pictures and sounds through a link to it. While it is held, the
+# game shows no window, and SIGTERM ends it within 3 s; once it answers, the menu shows, and a close
+# request ends the game with status 0. Neither time does the main thread wait on it.
+install_held_at_the_start() {
+  install_game "$work/prefix"
+  local data=$work/prefix/share/games/kingfall
+  [[ -d $data ]] || fail "the install has no $data"
+  mv "$data" "$work/source/data"
+  ln -s "$held/data" "$data"
+  export XDG_DATA_HOME=$work/data
+  save=$XDG_DATA_HOME/kingfall/progress.json
+  local run
+  for run in signal close; do
+    hold
+    "$work/prefix/bin/kingfall" >"$work/output" 2>"$work/error" &
+    pid=$!
+    sleep 2
+    ! game_window >/dev/null || fail "the game showed a window while its install was held"
+    kill -0 "$pid" 2>/dev/null || fail "the game ended by itself: $(cat "$work/error")"
+    if [[ $run == signal ]]; then
+      kill -TERM "$pid"
+      local sent=${EPOCHREALTIME/./}
+      until ended "$pid"; do
+        ((${EPOCHREALTIME/./} - sent < 3000000)) ||
+          fail "the game had not ended 3 s after SIGTERM while its install was held"
+        sleep 0.05
+      done
+      let_go
+      local status=0
+      status_at_end "$pid" || status=$?
+      ((status == 128 + 15)) || fail "the game gave exit status $status, not SIGTERM's, when told to end"
+      sleep 0.5  # for the calls that were held to be told
+      main_thread_never_held "the install"
+    else
+      let_go
+      await_menu
+      sleep 0.5
+      main_thread_never_held "the install"
+      "$build/close-window" "$window"
+      local status=0
+      status_at_end "$pid" || status=$?
+      ((status == 0)) || fail "the game gave exit status $status after its install was held"
+    fi
+  done
+  picture_held_at_the_start
+}
+
+# One picture is a link to the held file system, where nothing stands: the check of the pictures
+# waits on it, and the window opens meanwhile; once it answers, the game says that the picture is
+# missing, in a box, and leaves with status 1 once the box is closed.
+picture_held_at_the_start() {
+  local picture=images4/ball@4x.png
+  local data=$work/prefix/share/games/kingfall
+  rm "$data"
+  mv "$work/source/data" "$data"
+  [[ -f $data/$picture ]] || fail "the install has no $picture"
+  rm "$data/$picture"
+  ln -s "$held/gone.png" "$data/$picture"
+  hold
+  "$work/prefix/bin/kingfall" >"$work/output" 2>"$work/error" &
+  pid=$!
+  await_window
+  let_go
+  await_box 30 "the missing picture"
+  grep -q "1 picture is missing or unreadable in .*$picture" "$work/error" ||
+    fail "the missing picture went unnamed: $(cat "$work/error")"
+  "$build/close-window" "$box"
+  local status=0
+  status_at_end "$pid" || status=$?
+  ((status == 1)) || fail "the game gave exit status $status for a missing picture"
+  main_thread_never_held "the picture"
+}
 
 # Play, the first round and its first level, in the 1140 x 640 that the window opens in; then the
 # battle, once its sound button holds still.
@@ -249,6 +323,7 @@ for part in "$@"; do
     ConsoleHeldFromTheStart) console_held_from_the_start ;;
     SavesHeld) saves_held ;;
     InstallAndHomeHeld) install_and_home_held ;;
+    InstallHeldAtTheStart) install_held_at_the_start ;;
     *) fail "there is no part $part" ;;
   esac
 done
