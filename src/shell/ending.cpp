@@ -31,10 +31,12 @@ void say(const std::string& text) {
   leave(endingWith(EXIT_FAILURE));
 }
 
-std::string notEndedAfter(int signal) {
+// Until the game plays, as while its window waits for a display that does not answer, it has
+// nothing that a save could lose.
+std::string notEndedAfter(int signal, bool played) {
   return "kingfall: The game had not ended 3 seconds after SIG" +
-         std::string{sigabbrev_np(signal)} +
-         ", and leaves without waiting further: what it had not yet saved is lost.";
+         std::string{sigabbrev_np(signal)} + ", and leaves without waiting further: " +
+         (played ? "what it had not yet saved is lost." : "it had not begun to play.");
 }
 
 // The bound of a signal: first as it comes, until the run has seen it, and then from there, as the
@@ -43,6 +45,7 @@ struct SignalBound {
   std::mutex mutex;
   std::optional<LeavingDeadline> fromTheSignal;
   bool fromTheRun = false;
+  bool played = false;  // once the game has a record that a save could lose
 };
 
 SignalBound& signalBound() {
@@ -57,7 +60,7 @@ void leaveSoonAfterTheSignal(int signal) {
   SignalBound& bound = signalBound();
   const std::lock_guard lock{bound.mutex};
   if (bound.fromTheRun || bound.fromTheSignal) return;
-  bound.fromTheSignal.emplace(std::chrono::seconds{3}, notEndedAfter(signal),
+  bound.fromTheSignal.emplace(std::chrono::seconds{3}, notEndedAfter(signal, bound.played),
                               [] { return endingWith(EXIT_FAILURE); });
 }
 
@@ -74,7 +77,7 @@ void leaveSoonAfter(int signal) {
   if (std::exchange(bound.fromTheRun, true)) return;
   // The save has its three seconds from here, as though nothing had held the run.
   if (bound.fromTheSignal) bound.fromTheSignal->callOff();
-  leaveAfter(std::chrono::seconds{3}, notEndedAfter(signal), {.signal = signal});
+  leaveAfter(std::chrono::seconds{3}, notEndedAfter(signal, bound.played), {.signal = signal});
 }
 
 void boundEachEndingSignal() {
@@ -96,6 +99,9 @@ void leaveWithoutADisplay() {
 
 Playing::Playing(sdl::Window& window, Record& record) : window_(window) {
   window_.whenTheDisplayIsLost([&record] { saveAndLeaveWithoutADisplay(record); });
+  SignalBound& bound = signalBound();
+  const std::lock_guard lock{bound.mutex};
+  bound.played = true;
 }
 
 // Once the game is over, whatever it had is saved or being saved.

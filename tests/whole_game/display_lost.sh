@@ -98,8 +98,9 @@ after_term() {
 # Whoever sends a signal will not wait for a display that does not answer, nor does the game for
 # long: whatever it is held in, it ends by the signal a few seconds after it, saying so. The shell
 # starts what it runs in the background ignoring INT, which a game started from a terminal takes.
+# The line ends in `said`: whether anything played could be lost.
 ends_by_within() {
-  local signal=$1 what=$2 signalled status=0
+  local signal=$1 what=$2 said=$3 signalled status=0
   kill -"$signal" $pid
   signalled=${EPOCHREALTIME/./}
   until ended $pid; do
@@ -110,7 +111,7 @@ ends_by_within() {
   if [[ -n ${server:-} ]]; then kill -CONT "$server" 2>/dev/null || true; fi
   wait $pid || status=$?
   ((status == 128 + $(kill -l "$signal"))) || fail "SIG$signal, $what, gave exit status $status"
-  grep -q "^kingfall: The game had not ended 3 seconds after SIG$signal," "$work/error" ||
+  grep -qx "kingfall: The game had not ended 3 seconds after SIG$signal, .*: $said" "$work/error" ||
     fail "on SIG$signal, $what, it said: $(cat "$work/error")"
 }
 
@@ -185,7 +186,7 @@ signalled_before_the_window() {
       ((tries < 300)) || fail "the game did not connect to its display within 30 s: $(cat "$work/error")"
       sleep 0.1
     done
-    ends_by_within $signal "with a display that never answered"
+    ends_by_within $signal "with a display that never answered" "it had not begun to play."
   done
 }
 
@@ -198,7 +199,7 @@ signalled_with_the_display_stopped() {
     pid=$!
     await_menu
     kill -STOP "$server"
-    ends_by_within $signal "with its display stopped"
+    ends_by_within $signal "with its display stopped" "what it had not yet saved is lost."
     end_server
   done
 }
