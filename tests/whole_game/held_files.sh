@@ -177,7 +177,12 @@ console_held_from_the_start() {
 # when, so the sound button's corner is awaited until it changes from the splash's and holds still.
 await_still_menu_after_splash() {
   local splash tries
-  splash=$(sound_button) || fail "the game's window could not be read"
+  # A window that has only just been made may not be on the screen to be read yet.
+  for tries in $(seq 300); do
+    splash=$(sound_button) && break
+    ((tries < 300)) || fail "the game's window could not be read within 30 s"
+    sleep 0.1
+  done
   for tries in $(seq 300); do
     [[ $(sound_button) != "$splash" ]] && break
     kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"

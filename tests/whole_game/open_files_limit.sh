@@ -6,6 +6,10 @@ set -euo pipefail
 build=$1
 source "$(dirname "$0")/common.sh"
 game=$build/kingfall
+# The sanitizers' own checks need descriptors too, and fail first where the game has almost none.
+if grep -q -- '-fsanitize' "$build/CMakeCache.txt"; then
+  skip "the sanitizers' own checks need descriptors of their own"
+fi
 export XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
 cd /
 

@@ -207,7 +207,12 @@ void readOn(const std::shared_ptr<Textures::Readers>& readers) {
       return readers->stopping || !readers->urgent.empty() ||
              (readers->readingAhead == 0 && !readers->ahead.empty());
     });
-    if (readers->stopping) return;
+    if (readers->stopping) {
+      // What SDL keeps for this thread, as the words of the last failure to decode, is freed
+      // only by SDL's own threads as they end.
+      SDL_TLSCleanup();
+      return;
+    }
     const bool ahead = readers->urgent.empty();
     auto& queue = ahead ? readers->ahead : readers->urgent;
     const std::shared_ptr<Textures::Reading> reading = queue.front();

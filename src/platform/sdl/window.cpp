@@ -226,7 +226,11 @@ Size Window::pixels() const {
 
 void Window::setIcon(const std::filesystem::path& file) {
   // Should the file hold the reader for good, the game's end does not wait for it.
-  std::packaged_task<SurfaceHandle()> read{[file] { return decodePicture(file).surface; }};
+  std::packaged_task<SurfaceHandle()> read{[file] {
+    SurfaceHandle surface = decodePicture(file).surface;
+    SDL_TLSCleanup();  // what SDL keeps for a thread that it did not start
+    return surface;
+  }};
   parts_->icon = read.get_future();
   std::thread{std::move(read)}.detach();
   showIconOnceRead();

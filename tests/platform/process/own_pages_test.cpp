@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/sanitizers.h"
+
 namespace kingfall {
 namespace {
 
@@ -14,6 +16,7 @@ namespace {
 // of it. The system's "Locked" figure is this process's share of pages that other processes of the
 // same program map too, so the mapping's own flag tells instead.
 TEST(OwnPages, EveryReadablePartOfTheProgramsFileIsLocked) {
+  if (addressesChecked()) GTEST_SKIP() << "the address sanitizer makes a lock of pages do nothing";
   if (!keepOwnPagesInMemory()) GTEST_SKIP() << "the system's limit on locked memory is too small";
   const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
   std::ifstream maps{"/proc/self/smaps"};

@@ -29,6 +29,7 @@
 #include "support/child_process.h"
 #include "support/descriptors.h"
 #include "support/held_file_system.h"
+#include "support/sanitizers.h"
 
 namespace kingfall {
 namespace {
@@ -311,6 +312,8 @@ TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
 // A process that has opened every file that it may still writes its lines: a line that says "Too
 // many open files" is written just when that is true. Each is looked for in the stream itself.
 TEST(StandardStreams, AtTheLimitOfOpenFilesLoseNoLine) {
+  if (typesCheckedAsUsed())
+    GTEST_SKIP() << "the sanitizer's type checks need descriptors of their own";
   enum class Stream { outputOnAPipe, outputOnAFile, anotherPipe };
   for (const Stream stream : {Stream::outputOnAPipe, Stream::outputOnAFile, Stream::anotherPipe}) {
     const auto said = inChildProcess(std::nullopt, [stream] {

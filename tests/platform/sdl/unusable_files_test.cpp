@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -19,6 +18,7 @@
 #include "support/child_process.h"
 #include "support/descriptors.h"
 #include "support/patience.h"
+#include "support/sanitizers.h"
 
 namespace kingfall {
 namespace {
@@ -46,12 +46,6 @@ constexpr std::array<Said, 4> causes{{
      {"it holds no font that the game can draw", ": not a whole PNG file",
       "it holds no sound that the game can play"}},
 }};
-
-// Sanitizers that look up an object's type as it is used need a pipe to do so, and cannot run
-// where every descriptor is taken.
-bool typesCheckedAsUsed() {
-  return dlsym(RTLD_DEFAULT, "__ubsan_handle_dynamic_type_cache_miss") != nullptr;
-}
 
 class UnusableFiles : public testing::TestWithParam<Said> {
  protected:
