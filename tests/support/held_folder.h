@@ -109,7 +109,7 @@ class HeldFolder {
   bool mounted() const { return mounted_; }
   const std::filesystem::path& path() const { return mount_; }
   // From this process or any other: the folder's state is the flag's file.
-  void hold() const { std::ofstream{flag_}; }
+  void hold() const { std::ofstream{flag_}.close(); }
   void release() const { std::filesystem::remove(flag_); }
   bool holding() const { return std::filesystem::exists(flag_); }
   // What the file system said, of each call that it held among the rest.

@@ -249,7 +249,7 @@ TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
   const TemporaryFolder folder;
   const std::filesystem::path source = folder.path() / "source";
   std::filesystem::create_directory(source);
-  std::ofstream{source / "console"};
+  std::ofstream{source / "console"}.close();
   std::optional<std::string> said;
   {
     const HeldFolder disk{source, folder.path()};
