@@ -138,14 +138,15 @@ class HeldFolder {
 };
 
 // Lets go of the held folder once destroyed, or, where what the test does waits for the folder,
-// after ten seconds, so that the test ends and says so. From then on it lets go of each hold at
-// once, lest one that comes late hold a child that the test waits for.
+// after a while, so that the test ends and says so. From then on it lets go of each hold at once,
+// lest one that comes late hold a child that the test waits for.
 class LetGoLater {
  public:
-  explicit LetGoLater(const HeldFolder& folder)
-      : thread_{[this, &folder] {
+  explicit LetGoLater(const HeldFolder& folder,
+                      std::chrono::seconds after = std::chrono::seconds{10})
+      : thread_{[this, &folder, after] {
           std::unique_lock lock{mutex_};
-          changed_.wait_for(lock, std::chrono::seconds{10}, [&] { return done_; });
+          changed_.wait_for(lock, after, [&] { return done_; });
           while (!done_) {
             folder.release();
             changed_.wait_for(lock, std::chrono::milliseconds{50}, [&] { return done_; });

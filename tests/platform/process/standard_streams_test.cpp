@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -256,8 +257,9 @@ TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
     ASSERT_TRUE(disk.mounted());
     const std::filesystem::path file = disk.path() / "console";
     // Whatever the child does, even end while a call of its own is held, it is let go of in the
-    // end, so that it can end and be waited for.
-    const LetGoLater letGo{disk};
+    // end, so that it can end and be waited for: far later than the child's work takes on the
+    // busiest machine, from before it starts.
+    const LetGoLater letGo{disk, std::chrono::seconds{20}};
     said = inChildProcess(std::nullopt, [&disk, &file] {
       {
         const Descriptor console{open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
@@ -311,8 +313,9 @@ TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
       if (!eventually(arrived)) faults += "the file holds: " + written;
       return faults;
     });
+    // Which calls were held, and whose: the child's main thread has the child's own id.
+    EXPECT_EQ(said, "") << "the file system said: " << disk.said();
   }
-  EXPECT_EQ(said, "");
 }
 
 // A process that has opened every file that it may still writes its lines: a line that says "Too
