@@ -14,9 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -26,9 +29,10 @@
 #include <vector>
 
 #include "platform/process/descriptor.h"
+#include "playtest/temporary_folder.h"
 #include "support/child_process.h"
 #include "support/descriptors.h"
-#include "support/held_file_system.h"
+#include "support/held_folder.h"
 #include "support/sanitizers.h"
 
 namespace kingfall {
@@ -243,19 +247,23 @@ TEST(StandardStreams, ThatWaitLeaveTheGameItsFilesAndLoseNoLine) {
 // thread, a library's line, and a program that a library starts with streams of its own return all
 // the same, and the lines arrive once the file system answers again.
 TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root may mount a file system in user space";
-  char folder[] = "/tmp/kingfall-held-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  if (const auto why = HeldFolder::unusable()) GTEST_SKIP() << *why;
+  const TemporaryFolder folder;
+  const std::filesystem::path source = folder.path() / "source";
+  std::filesystem::create_directory(source);
+  std::ofstream{source / "console"}.close();
   std::optional<std::string> said;
   {
-    HeldFileSystem disk{folder};
-    if (!disk.unusable().empty()) {
-      rmdir(folder);
-      GTEST_SKIP() << disk.unusable();
-    }
-    said = inChildProcess(std::nullopt, [&disk] {
+    const HeldFolder disk{source, folder.path()};
+    ASSERT_TRUE(disk.mounted());
+    const std::filesystem::path file = disk.path() / "console";
+    // Whatever the child does, even end while a call of its own is held, it is let go of in the
+    // end, so that it can end and be waited for: far later than the child's work takes on the
+    // busiest machine, from before it starts.
+    const LetGoLater letGo{disk, std::chrono::seconds{20}};
+    said = inChildProcess(std::nullopt, [&disk, &file] {
       {
-        const Descriptor console{open(disk.file().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
+        const Descriptor console{open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
         if (!console) return std::string{"the console cannot be opened"};
         dup2(console.get(), STDOUT_FILENO);
         dup2(console.get(), STDERR_FILENO);
@@ -279,17 +287,19 @@ TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
       if (program < 0 || waitpid(program, &status, 0) != program || status != 0) {
         faults += "the program did not run; ";
       }
-      // Only the writer waits, for as long as the file system holds its calls.
-      if (!eventually([&disk] { return disk.holding() > 0 || !disk.heldThroughout(); })) {
+      // Only the writer waits, for as long as the file system holds its calls. The test lets go
+      // of them itself after a while, so a hold that is over by now is one that the start or a
+      // line waited for.
+      if (!eventually([&disk] { return aThreadWaitsForTheFileSystem() || !disk.holding(); })) {
         faults += "the writer never waited for the file system; ";
       }
-      if (!disk.heldThroughout()) faults += "the start or a line waited for the file system; ";
-      disk.letGo();
+      if (!disk.holding()) faults += "the start or a line waited for the file system; ";
+      disk.release();
 
       // The library's line comes through a pipe of its own, in no order with the game's.
       const std::string library = "a library's warning\n";
       const std::string game = "a console line\nkingfall: a failure\n";
-      const Descriptor console{open(disk.file().c_str(), O_RDONLY | O_CLOEXEC)};
+      const Descriptor console{open(file.c_str(), O_RDONLY | O_CLOEXEC)};
       std::string written;
       const auto arrived = [&] {
         char buffer[4096];
@@ -304,9 +314,9 @@ TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
       if (!eventually(arrived)) faults += "the file holds: " + written;
       return faults;
     });
+    // Which calls were held, and whose: the child's main thread has the child's own id.
+    EXPECT_EQ(said, "") << "the file system said: " << disk.said();
   }
-  rmdir(folder);
-  EXPECT_EQ(said, "");
 }
 
 // A process that has opened every file that it may still writes its lines: a line that says "Too
