@@ -73,13 +73,18 @@ void Relay::putInPlace() {
       std::thread{[this, file] { writeToFile(file, linesForFile_); }}.detach();
       while (!fileThreadReady_) std::this_thread::yield();
       // That thread has copies of its own now; these, closed, may wait for the disk. Where the
-      // system gave it no table of its own, it shares these.
+      // system gave it no table of its own, it shares these. The copy of the file is not closed
+      // but made a copy of the pipe, which is seen at once, though the old file's closing then
+      // waits: a program started before it went, as a library starts one, would be handed the
+      // file, and would wait for the disk as it closed it. That number stays the pipe's, so that
+      // no other file takes it meanwhile and seems to be the file still.
       if (ownTable_) {
         const int lines = std::exchange(linesForFile_, -1);
         const int copy = console_.release();
-        std::thread{[lines, copy] {
+        oldCopy_ = copy;
+        std::thread{[lines, copy, pipe = writing_.get()] {
           close(lines);
-          close(copy);
+          dup3(pipe, copy, O_CLOEXEC);
         }}.detach();
       }
     } catch (const std::system_error&) {
@@ -99,10 +104,12 @@ void Relay::putInPlace() {
 }
 
 bool Relay::inPlace() const {
-  return std::all_of(streams_.begin(), streams_.end(), [this](int stream) {
-    const std::optional<bool> same = shareAnOpenFile(stream, writing_.get());
-    return same ? *same : isSameFile(stream, writing_.get());
-  });
+  const auto isThePipe = [this](int descriptor) {
+    const std::optional<bool> same = shareAnOpenFile(descriptor, writing_.get());
+    return same ? *same : isSameFile(descriptor, writing_.get());
+  };
+  if (const int old = oldCopy_; old >= 0 && !isThePipe(old)) return false;
+  return std::all_of(streams_.begin(), streams_.end(), isThePipe);
 }
 
 void Relay::readLibraries() {

@@ -42,7 +42,8 @@ class Relay {
   // Puts the pipe in the place of each stream that it takes, from the writer's thread: the old
   // stream's file, once the pipe has its number, is closed there, which may wait for its disk.
   void putInPlace();
-  // Whether every stream that it takes is the pipe by now.
+  // Whether every stream that it takes is the pipe by now, and the copy of the old file that the
+  // process shares is gone from the descriptors that a program started now would be handed.
   bool inPlace() const;
 
   // Whether what is written to the descriptor comes through this relay.
@@ -82,6 +83,7 @@ class Relay {
   int linesForFile_ = -1;
   std::atomic<bool> fileThreadReady_ = false;
   std::atomic<bool> ownTable_ = false;
+  std::atomic<int> oldCopy_ = -1;  // the shared copy of the file, until the pipe takes its number
   std::atomic<std::size_t> fed_ = 0;    // bytes handed to the file's thread
   std::atomic<std::size_t> filed_ = 0;  // and taken by it
   std::vector<int> streams_;
