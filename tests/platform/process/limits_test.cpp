@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "support/sanitizers.h"
 
 namespace kingfall {
 namespace {
@@ -56,12 +57,20 @@ TEST(Limits, OpenFilesAreRaisedToTheHardLimit) {
 TEST(Limits, RefusalsNameTheLimitsThatAreSet) {
   const auto thread = [] { return threadRefused("Resource temporarily unavailable"); };
   EXPECT_THAT(
-      underLimit(RLIMIT_AS, 600000 * rlim_t{1024}, thread),
+      underLimit(RLIMIT_NPROC, 10, thread),
       AllOf(HasSubstr("refused Kingfall a thread"), HasSubstr("(Resource temporarily unavailable)"),
-            HasSubstr("ulimit -v, now 600000")));
-  EXPECT_THAT(underLimit(RLIMIT_NPROC, 10, thread), HasSubstr("ulimit -u, now 10"));
+            HasSubstr("ulimit -u, now 10")));
   EXPECT_THAT(underLimit(RLIMIT_AS, RLIM_INFINITY, memoryRefused),
               AllOf(HasSubstr("refused Kingfall the memory"), Not(HasSubstr("ulimit -v"))));
+}
+
+TEST(Limits, RefusalsNameTheMemoryLimit) {
+  // Its shadow of every address makes the process larger than any such limit, so that whether the
+  // child may still map memory of its own is a matter of luck.
+  if (addressesChecked()) GTEST_SKIP() << "the address sanitizer maps memory beyond any limit";
+  const auto thread = [] { return threadRefused("Resource temporarily unavailable"); };
+  EXPECT_THAT(underLimit(RLIMIT_AS, 600000 * rlim_t{1024}, thread),
+              HasSubstr("ulimit -v, now 600000"));
   EXPECT_THAT(underLimit(RLIMIT_AS, 450000 * rlim_t{1024}, memoryRefused),
               HasSubstr("ulimit -v, now 450000"));
 }
