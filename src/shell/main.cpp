@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -40,8 +41,14 @@ void sayOnStandardError(const std::string& text) {
 
 // Whoever started the game from the desktop's menus sees no console, so a box says it too: what
 // ends the game, and what becomes of their progress when it is not being saved. This one waits
-// until the box is closed.
+// until the box is closed. Two threads may each find a fault that ends the game, as a late check of
+// the install and the first frame, which wants the same missing picture, do: the player is told of
+// the first alone, and the other thread waits for the game to end by it.
 void tellThePlayerAndWait(const std::string& text) {
+  static std::atomic_flag told;
+  if (told.test_and_set()) {
+    for (;;) pause();
+  }
   sayOnStandardError(text);
   kingfall::sdl::showMessageBox("Kingfall", text);
 }

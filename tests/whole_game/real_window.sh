@@ -539,6 +539,18 @@ END
   closes_box_of $pid "NEW_TITLE.png"
   rm "$work"/prefix/share/games/kingfall/images/splashscreen*
   refuses_in_a_box "splashscreen.png" "$game"
+  # On a slow disk the check of the pictures outlasts the wait that the window makes for it, and the
+  # first frame wants the same missing picture: the player is told once, though the check too ends
+  # while the box is up, and the game ends when that box is closed.
+  LD_PRELOAD=$build/slow-pictures.so \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    "$game" >/dev/null 2>"$work/error" &
+  pid=$!
+  await_box 30 "splashscreen.png on a slow disk"
+  sleep 3
+  (($(grep -c "^kingfall: " "$work/error") == 1)) || fail "it told twice: $(cat "$work/error")"
+  "$build/close-window" "$box"
+  if status_at_end $pid; then fail "it ran without splashscreen.png on a slow disk"; fi
 }
 
 for part in "$@"; do
