@@ -139,20 +139,27 @@ class HeldFolder {
 
 // Lets go of the held folder once destroyed, or, where what the test does waits for the folder,
 // after a while, so that the test ends and says so. From then on it lets go of each hold at once,
-// lest one that comes late hold a child that the test waits for.
+// lest one that comes late hold a child that the test waits for. It is made only once its thread
+// waits: a child forked while a new thread is still being set up may inherit a lock of the memory
+// allocator's that nobody in the child will let go, as the address sanitizer's is.
 class LetGoLater {
  public:
   explicit LetGoLater(const HeldFolder& folder,
                       std::chrono::seconds after = std::chrono::seconds{10})
       : thread_{[this, &folder, after] {
           std::unique_lock lock{mutex_};
+          waiting_ = true;
+          changed_.notify_all();
           changed_.wait_for(lock, after, [&] { return done_; });
           while (!done_) {
             folder.release();
             changed_.wait_for(lock, std::chrono::milliseconds{50}, [&] { return done_; });
           }
           folder.release();
-        }} {}
+        }} {
+    std::unique_lock lock{mutex_};
+    changed_.wait(lock, [&] { return waiting_; });
+  }
   LetGoLater(const LetGoLater&) = delete;
   LetGoLater& operator=(const LetGoLater&) = delete;
   ~LetGoLater() {
@@ -167,6 +174,7 @@ class LetGoLater {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
+  bool waiting_ = false;
   bool done_ = false;
   std::thread thread_;
 };

@@ -248,10 +248,6 @@ TEST(StandardStreams, ThatWaitLeaveTheGameItsFilesAndLoseNoLine) {
 // the same, and the lines arrive once the file system answers again.
 TEST(StandardStreams, ThatAFileSystemHoldsHoldUpNeitherTheStartNorAnyLine) {
   if (const auto why = HeldFolder::unusable()) GTEST_SKIP() << *why;
-  if (addressesChecked()) {
-    GTEST_SKIP() << "under the address sanitizer its child has once hung on a loaded machine, "
-                    "for a reason not yet found";
-  }
   const TemporaryFolder folder;
   const std::filesystem::path source = folder.path() / "source";
   std::filesystem::create_directory(source);
