@@ -28,6 +28,7 @@
 #include "platform/sdl/sound_priority.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
+#include "support/console_lines.h"
 
 namespace kingfall {
 
@@ -503,25 +504,6 @@ TEST(Mixer, FadesOutWhatItStopsRatherThanCuttingIt) {
   }
 }
 
-// The console's lines, which the mixer's threads write.
-class Lines {
- public:
-  Console console() {
-    return [this](const std::string& line) {
-      const std::scoped_lock lock{mutex_};
-      lines_.push_back(line);
-    };
-  }
-  std::vector<std::string> get() const {
-    const std::scoped_lock lock{mutex_};
-    return lines_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
-
 // Sounds that are missing, broken or not files at all, in a folder of their own, with a sound
 // device or without, and what the console says of each: only the mixer can tell that a file which
 // is there holds no sound.
@@ -553,7 +535,7 @@ class SoundsThatCannotPlay : public testing::TestWithParam<const char*> {
 INSTANTIATE_TEST_SUITE_P(, SoundsThatCannotPlay, testing::Values("disk", "no such driver"));
 
 TEST_P(SoundsThatCannotPlay, AreSilenceNamedOnceOnTheConsoleInTheGamesWords) {
-  Lines console;
+  ConsoleLines console;
   sdl::Mixer mixer{folder_.path(), console.console()};
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen() || !console.get().empty(); }));
   const bool device = console.get().empty();
@@ -595,7 +577,7 @@ TEST(Mixer, LeavesTheWindowItsEventsWhenNoDeviceOpens) {
   const TemporaryFolder folder;
   const SoundDriver driver{"no such driver", folder.path() / "output.raw"};
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // as the window's video does
-  Lines console;
+  ConsoleLines console;
   const sdl::Mixer mixer{assets(), console.console()};
   ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
   EXPECT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0U);
@@ -758,7 +740,7 @@ TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
     control->changed.notify_all();
   };
   control->serverUp = GetParam() == Outage::whilePlaying;
-  Lines console;
+  ConsoleLines console;
   sdl::Mixer mixer{assets(), console.console(), standIn.device()};
   mixer.load(longEffect);
   const auto musicSince = std::chrono::steady_clock::now();
@@ -808,7 +790,7 @@ TEST_P(ASoundDeviceThatComesBack, PlaysOnWithTheMusicWhereItWouldHaveReached) {
 TEST(Mixer, LeavesTheSoundServerToMoveItsSoundFromOtherDevicesThatGo) {
   const StandIn standIn;
   const auto& control = standIn.control;
-  Lines console;
+  ConsoleLines console;
   sdl::Mixer mixer{assets(), console.console(), standIn.device()};
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
   const unsigned opened = sdl::SoundDevice::openedId();
@@ -837,7 +819,7 @@ TEST(Mixer, NeitherTheStartNorTheEndWaitsForADeviceThatDoesNotAnswer) {
   const StandIn standIn;
   const auto& control = standIn.control;
   control->held = true;  // as by a sound server that has stopped
-  Lines console;
+  ConsoleLines console;
   {
     sdl::Mixer mixer{assets(), console.console(), standIn.device()};
     mixer.playMusic("sounds/bgmusic.wav", 0ms);
@@ -880,7 +862,7 @@ TEST(Mixer, CallsSDLNoMoreOnceItStopsWaitingAtTheEndForAnOpening) {
   const StandIn standIn;
   const auto& control = standIn.control;
   control->held = true;  // as by a sound server that has stopped
-  Lines console;
+  ConsoleLines console;
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // as the window's video does
   {
     sdl::Mixer mixer{assets(), console.console(), standIn.device()};
@@ -935,7 +917,7 @@ TEST(Mixer, PlaysOnAtOnceThroughADeviceThatStallsHoweverOften) {
   const StandIn standIn;
   const auto& control = standIn.control;
   const fs::path output = standIn.folder.path() / "output.raw";
-  Lines console;
+  ConsoleLines console;
   const sdl::Patience patience{.answerWithin = 200ms, .stallTold = 20s};
   sdl::Mixer mixer{assets(), console.console(), standIn.device(), patience};
   mixer.playMusic("sounds/bgmusic.wav", 0ms);
@@ -959,7 +941,7 @@ TEST(Mixer, PlaysOnAtOnceThroughADeviceThatStallsHoweverOften) {
 TEST(Mixer, TellsOnceOfADeviceThatStallsForLong) {
   const StandIn standIn;
   const auto& control = standIn.control;
-  Lines console;
+  ConsoleLines console;
   const sdl::Patience patience{.stallTold = 300ms};
   sdl::Mixer mixer{assets(), console.console(), standIn.device(), patience};
   mixer.playMusic("sounds/bgmusic.wav", 0ms);
@@ -979,7 +961,7 @@ TEST(Mixer, TellsOnceOfADeviceThatStallsForLong) {
 TEST(Mixer, TriesLessOftenForADeviceLostAgainSoonAfterItOpened) {
   const StandIn standIn;
   const auto& control = standIn.control;
-  Lines console;
+  ConsoleLines console;
   sdl::Mixer mixer{assets(), console.console(), standIn.device()};
   ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
   // Lost as soon as it opens: once, at once again, and then after 2 s, and 4 s more.
@@ -1010,7 +992,7 @@ void PrintTo(const HeldUpWords& words, std::ostream* out) {
 }
 
 // Holds the opening that `open` begins until the console has said why the game is silent.
-void holdTheOpening(DeviceControl& control, const Lines& console,
+void holdTheOpening(DeviceControl& control, const ConsoleLines& console,
                     const std::function<void()>& open) {
   {
     const std::scoped_lock lock{control.mutex};
@@ -1057,7 +1039,7 @@ TEST_P(ASoundServerThatHoldsTheGameUp, IsToldInWordsThatStayTrueOnceItAnswers) {
   const StandIn standIn;
   auto& control = *standIn.control;
   control.held = words.held == HeldIn::firstOpening;
-  Lines console;
+  ConsoleLines console;
   // Long enough that a busy machine neither delays an opening nor leaves a gap in the mix as long.
   const sdl::Patience patience{.stallTold = 1s};
   sdl::Mixer mixer{assets(), console.console(), standIn.device(), patience};
@@ -1099,7 +1081,7 @@ TEST(Mixer, TriesAgainWithTheDriversThatItTriedFirst) {
   setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
   {
-    Lines console;
+    ConsoleLines console;
     sdl::Mixer mixer{assets(), console.console()};
     ASSERT_TRUE(eventually([&] { return !console.get().empty(); }));
     fs::create_directory(output.parent_path());

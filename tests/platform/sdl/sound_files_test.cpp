@@ -5,7 +5,6 @@
 #include <SDL_mixer.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "platform/sdl/mixer.h"
 #include "playtest/temporary_folder.h"
 #include "shell/config.h"
+#include "support/console_lines.h"
 #include "support/held_folder.h"
 #include "support/patience.h"
 
@@ -23,25 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The console's lines, which the mixer's threads write.
-class Lines {
- public:
-  Console console() {
-    return [this](const std::string& line) {
-      const std::scoped_lock lock{mutex_};
-      lines_.push_back(line);
-    };
-  }
-  std::vector<std::string> get() const {
-    const std::scoped_lock lock{mutex_};
-    return lines_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
 
 // The game's sounds, on a file system that the test can hold, and SDL's disk driver as the device.
 class HeldSounds : public testing::Test {
@@ -85,7 +66,7 @@ class HeldSounds : public testing::Test {
 // same.
 TEST_F(HeldSounds, AreLeftToTheSoundThreadWhileTheirFileSystemHoldsEveryCall) {
   HeldFolder& held = *held_;
-  Lines console;
+  ConsoleLines console;
   {
     sdl::Mixer mixer{held.path(), console.console()};
     ASSERT_TRUE(eventually([&] { return mixer.deviceOpen(); }));
@@ -121,7 +102,7 @@ TEST_F(HeldSounds, AreLeftToTheSoundThreadWhileTheirFileSystemHoldsEveryCall) {
 TEST_F(HeldSounds, AreNamedAsWhatHoldsUpTheEnd) {
   HeldFolder& held = *held_;
   // The sound thread, left held at the end, outlives the mixer, and keeps its console alive.
-  const auto lines = std::make_shared<Lines>();
+  const auto lines = std::make_shared<ConsoleLines>();
   bool heldThroughout = false;
   {
     auto mixer = std::make_optional<sdl::Mixer>(held.path(), lines->console());
