@@ -16,6 +16,7 @@
 #include "shell/config.h"
 #include "support/patience.h"
 #include "support/playthrough.h"
+#include "support/software_canvas.h"
 
 namespace kingfall {
 namespace {
@@ -66,24 +67,14 @@ class HeldFiles {
   std::set<std::thread::id> readers_;
 };
 
-Size sizeOf(const sdl::Texture& texture) {
-  int width = 0;
-  int height = 0;
-  SDL_QueryTexture(texture.handle.get(), nullptr, nullptr, &width, &height);
-  return {static_cast<double>(width), static_cast<double>(height)};
-}
-
 // The frames' thread asks for a scene's pictures, and one that it had not asked for, while their
 // files hold: it goes on, drawing them as nothing, and draws them once the hold ends.
 TEST(DrawingHeldPictures, TheFramesGoOnWithoutThemAndDrawThemOnceRead) {
-  const sdl::SurfaceHandle canvas{
-      SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32)};
-  const sdl::Handle<SDL_Renderer, SDL_DestroyRenderer> renderer{
-      SDL_CreateSoftwareRenderer(canvas.get())};
-  ASSERT_TRUE(renderer);
+  const SoftwareCanvas canvas;
+  ASSERT_TRUE(canvas.renderer);
   const sdl::SystemFont font;
   HeldFiles files{"button"};
-  sdl::Textures textures{*renderer, findAssetsFolder(applicationName), font,
+  sdl::Textures textures{*canvas.renderer, findAssetsFolder(applicationName), font,
                          [](const std::string&) {}, files.beforeReading()};
   textures.waitForFiles(false);
 

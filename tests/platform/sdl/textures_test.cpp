@@ -15,6 +15,7 @@
 #include "shell/config.h"
 #include "support/pictures.h"
 #include "support/playthrough.h"
+#include "support/software_canvas.h"
 
 namespace kingfall {
 namespace {
@@ -148,27 +149,17 @@ TEST(DrawingDamagedPictures, SwappedDuringPlayForWhatTheStartRefusesAreNeitherWa
                            names(hollow, "not a whole PNG file"), names(loop, "a loop of links")));
 }
 
-Size sizeOf(const sdl::Texture& texture) {
-  int width = 0;
-  int height = 0;
-  SDL_QueryTexture(texture.handle.get(), nullptr, nullptr, &width, &height);
-  return {static_cast<double>(width), static_cast<double>(height)};
-}
-
 // A panel's pictures, asked for ahead: one drawn before its turn comes is decoded then and there,
 // and the other, once decoded, is drawn as it was then, though its file be spoilt before it shows.
 // Not asked for by the next scene, it goes, and is decoded afresh when it shows.
 TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
   const TemporaryFolder folder;
   const fs::path assets = assetsDamagingInside(folder.path() / "assets", {});
-  const sdl::SurfaceHandle canvas{
-      SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32)};
-  const sdl::Handle<SDL_Renderer, SDL_DestroyRenderer> renderer{
-      SDL_CreateSoftwareRenderer(canvas.get())};
-  ASSERT_TRUE(renderer);
+  const SoftwareCanvas canvas;
+  ASSERT_TRUE(canvas.renderer);
   const sdl::SystemFont font;
   std::vector<std::string> console;
-  sdl::Textures textures{*renderer, assets, font,
+  sdl::Textures textures{*canvas.renderer, assets, font,
                          [&](const std::string& line) { console.push_back(line); }};
 
   const std::string frame = "images/selection_bg.png";
@@ -197,13 +188,10 @@ TEST(DecodingAhead, GivesWhatWasDecodedAndWaitsForNothingElse) {
 // covers on the screen, or else from the largest. One shown larger again is made from a finer file
 // at once; one shown smaller keeps the finer file until the pictures are chosen again.
 TEST(ChoosingFiles, TakesTheSmallestThatHasAsManyPixelsAsItCovers) {
-  const sdl::SurfaceHandle canvas{
-      SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32)};
-  const sdl::Handle<SDL_Renderer, SDL_DestroyRenderer> renderer{
-      SDL_CreateSoftwareRenderer(canvas.get())};
-  ASSERT_TRUE(renderer);
+  const SoftwareCanvas canvas;
+  ASSERT_TRUE(canvas.renderer);
   const sdl::SystemFont font;
-  sdl::Textures textures{*renderer, findAssetsFolder(applicationName), font,
+  sdl::Textures textures{*canvas.renderer, findAssetsFolder(applicationName), font,
                          [](const std::string&) {}};
   textures.setVariants(screenConfig({"desktop", {1140, 640}}).variants);
 
