@@ -148,16 +148,11 @@ steady_sound_button() {
 # button shows then is its picture in the still menu.
 learn_sound_button() {
   unset sound_on_button sound_off_button
-  local volume picture tries
+  local volume picture
   await_still_menu
   for volume in 0 1; do
     xdotool mousemove --window "$window" 1086 590 click 1
-    for tries in $(seq 600); do
-      grep -qs "\"volume\": $volume" "$save" && break
-      kill -0 "$pid" 2>/dev/null || fail "the game ended before it took the tap"
-      ((tries < 600)) || fail "the game did not save the sound at $volume within 60 s of the tap"
-      sleep 0.1
-    done
+    await_saved_sound $volume 60 "of the tap"
     picture=$(steady_sound_button) || fail "the sound button did not hold still within 30 s"
     if ((volume == 0)); then
       sound_off_button=$picture
@@ -166,6 +161,18 @@ learn_sound_button() {
     fi
   done
   [[ $sound_on_button != "$sound_off_button" ]] || fail "the sound button looks the same either way"
+}
+
+# Waits, for at most $2 seconds, for the game $pid to save the sound at $1 in $save; $3 says when,
+# for the failure.
+await_saved_sound() {
+  local limit=$(($2 * 10)) tries
+  for tries in $(seq $limit); do
+    grep -qs "\"volume\": $1" "$save" && return
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before it saved the sound at $1 $3"
+    ((tries < limit)) || fail "the game did not save the sound at $1 within $2 s $3"
+    sleep 0.1
+  done
 }
 
 # The menu's first entry writes the save file, $save, which tells us that the game $pid is up; then

@@ -69,14 +69,19 @@ play_on_the_disk() {
   await_menu
 }
 
+# Taps the sound button with the disk frozen, and waits until the save that the tap makes is held.
+tap_on_a_frozen_disk() {
+  fsfreeze -f "$mounted"
+  mute
+  await_save_held
+}
+
 # A TERM after a tap, with the disk frozen under the record; then a next copy.
 term_then_next_copy() {
   "$game" >/dev/null 2>"$work/error" &
   pid=$!
   await_menu
-  fsfreeze -f "$mounted"
-  mute
-  await_save_held
+  tap_on_a_frozen_disk
   kill -TERM $pid
   for tries in $(seq 100); do
     ended $pid && ! xdotool search --name '^Kingfall$' >/dev/null && break
@@ -117,9 +122,7 @@ close_then_next_copy() {
   "$game" >/dev/null 2>"$work/error" &
   pid=$!
   await_menu
-  fsfreeze -f "$mounted"
-  mute
-  await_save_held
+  tap_on_a_frozen_disk
   "$build/close-window" "$window"
   closed=${EPOCHREALTIME/./}
   until ended $pid && lock_free && ! xdotool search --name '^Kingfall$' >/dev/null; do
@@ -136,9 +139,7 @@ without waiting further: what it had not yet saved is lost.$" "$work/error" ||
 # A TERM after a tap, with the disk frozen under the record and the console.
 term_with_console_frozen() {
   play_on_the_disk
-  fsfreeze -f "$mounted"
-  mute
-  await_save_held
+  tap_on_a_frozen_disk
   kill -TERM $pid
   signalled=${EPOCHREALTIME/./}
   until ! xdotool search --name '^Kingfall$' >/dev/null && lock_free; do

@@ -102,13 +102,7 @@ main_thread_never_held() {
 saved_and_closed() {
   sleep 0.5  # for the calls that were held to be answered, and told
   main_thread_never_held "$1"
-  local tries
-  for tries in $(seq 150); do
-    grep -qs '"volume": 0' "$save" && break
-    kill -0 "$pid" 2>/dev/null || fail "the game ended by itself"
-    ((tries < 150)) || fail "the tap was not saved within 15 s once $1 answered"
-    sleep 0.1
-  done
+  await_saved_sound 0 15 "once $1 answered"
   "$build/close-window" "$window"
   local asked=${EPOCHREALTIME/./}
   until ended $pid; do

@@ -347,12 +347,7 @@ box_closed_by() {
   box_gone "$1"
   kill -0 $pid || fail "closing the box by $1 ended the game"
   rm "${save%/*}"
-  for tries in $(seq 100); do
-    grep -qs '"volume": 0' "$save" && break
-    kill -0 $pid || fail "the game ended after its box was closed by $1"
-    ((tries < 100)) || fail "the game saved nothing after its box was closed by $1"
-    sleep 0.1
-  done
+  await_saved_sound 0 10 "after its box was closed by $1"
   close_window
   status_at_end $pid || fail "the game gave exit status $? after its box was closed by $1"
 }
@@ -442,11 +437,7 @@ class_at_map() {
   box_gone press_ok
   rm "${save%/*}"
   # Saved, and so locked again, before a second copy could take the folder made in its place.
-  for tries in $(seq 100); do
-    grep -qs '"volume": 0' "$save" && break
-    ((tries < 100)) || fail "the game saved nothing under map-watch"
-    sleep 0.1
-  done
+  await_saved_sound 0 10 "under map-watch"
   for copy in $(seq 10); do
     "$game" >/dev/null 2>&1 &
     second=$!
