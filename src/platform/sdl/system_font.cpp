@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <chrono>
+#include <exception>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -73,7 +74,8 @@ std::string findFontFile(SystemFont::Weight weight, FcConfig* (*load)()) {
 
 // The lookup that fontconfig's whole configuration gives, the user's folders too, should it answer
 // within this; otherwise the system's folders alone are looked in, and the first lookup is left to
-// itself on its thread.
+// itself on its thread. Where it has answered by the time the second has, though, it is taken,
+// whatever it found: a busy machine rather than a held home may have made it late.
 constexpr std::chrono::milliseconds patience{300};
 
 std::string findFontFile(SystemFont::Weight weight) {
@@ -82,7 +84,16 @@ std::string findFontFile(SystemFont::Weight weight) {
   std::future<std::string> found = lookup.get_future();
   std::thread{std::move(lookup)}.detach();
   if (found.wait_for(patience) == std::future_status::ready) return found.get();
-  return findFontFile(weight, loadSystemFoldersOnly);
+  std::string inTheSystemsFolders;
+  std::exception_ptr fault;
+  try {
+    inTheSystemsFolders = findFontFile(weight, loadSystemFoldersOnly);
+  } catch (const std::exception&) {
+    fault = std::current_exception();
+  }
+  if (found.wait_for(std::chrono::seconds{0}) == std::future_status::ready) return found.get();
+  if (fault) std::rethrow_exception(fault);
+  return inTheSystemsFolders;
 }
 
 }  // namespace
