@@ -19,9 +19,11 @@ start_x_server() {
     rm -f "$folder/x-ready"
     mkfifo "$folder/x-ready"
     # By default the server starts afresh whenever its last client leaves, and refuses connections
-    # meanwhile: a test that starts one program after another would find it gone now and then.
-    setpriv --pdeathsig TERM Xvfb ":$number" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp \
-      -noreset 3>"$folder/x-ready" 2>"$folder/x-log" &
+    # meanwhile: a test that starts one program after another would find it gone now and then. In a
+    # session of its own, it is not ended by a Ctrl-C or a hang-up of the terminal before the
+    # programs on it are, which would have them leave for want of a display.
+    setpriv --pdeathsig TERM setsid Xvfb ":$number" -displayfd 3 -screen 0 "${size}x24" \
+      -nolisten tcp -noreset 3>"$folder/x-ready" 2>"$folder/x-log" &
     server=$!
     # The server writes its number once it takes connections, and the pipe ends empty if it fails.
     if read -r _ <"$folder/x-ready"; then
