@@ -110,12 +110,6 @@ int refuseFor(const std::exception_ptr& fault) try {
 
 // How often a wait for the install looks whether a signal has come.
 constexpr std::chrono::milliseconds signalLook{50};
-// The pictures are checked by the time the window would open nearly always, and a copy that may
-// not play then leaves before showing one; where they are not, the window opens meanwhile, since
-// its pictures hold its first frame still until they are read, and the game leaves should the
-// check turn out so.
-constexpr std::chrono::milliseconds picturesBeforeTheWindow{300};
-
 // The assets folder, however long the install takes to show it. Until the window opens, a signal
 // ends the game at once: nothing has been played that needs saving, and the thread that waits here
 // is never the one that the install holds.

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/core/assets.h"
-#include "platform/core/picture_list.h"
+#include "platform/core/install_check.h"
 #include "platform/sdl/handles.h"
 #include "platform/sdl/mixer.h"
 #include "platform/sdl/rasteriser_threads.h"
@@ -174,7 +174,11 @@ void enteringCold(benchmark::State& state, const char* scene) {
 // What the game's own start-up does, up to the first frame on the screen.
 [[noreturn]] void showFirstFrame() {
   const TemporaryFolder documents;
-  requirePictures(findAssetsFolder(applicationName));
+  // As the game starts: the install is checked on a thread of its own, which the window awaits.
+  InstallCheck check{applicationName};
+  while (!check.awaitFolder(std::chrono::milliseconds{50})) {
+  }
+  check.awaitPictures(picturesBeforeTheWindow);
   Playtest game{{.documents = documents.path()}};
   sdl::Window& window = windowOf(game);
   const sdl::Mixer mixer{findAssetsFolder(applicationName), [](const std::string&) {}};
